@@ -1,0 +1,20 @@
+// The engine's two contacts with whatever hosts it: where the path of the
+// edge list comes from, and where the result message goes. The window binds
+// both at start-up; tests and command-line tools bind their own.
+#pragma once
+
+#include <functional>
+#include <string>
+
+using TPathBoxReader = std::function<std::string()>;
+using TMessageShower = std::function<void(const std::string& text)>;
+
+void BindPathBox(TPathBoxReader reader);
+void BindShowMessage(TMessageShower shower);
+
+// The current text of the path box; empty while nothing is bound.
+std::string PathBoxText();
+
+// Shows text (UTF-8) and returns when the user has dismissed it; does nothing
+// while nothing is bound.
+void ShowMessage(const std::string& text);

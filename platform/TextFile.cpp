@@ -1,0 +1,190 @@
+#include "TextFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCtrlZ = 26;
+constexpr int kLineFeed = 10;
+constexpr size_t kMaxRun = 32;
+
+// The bytes that separate numbers; Ctrl-Z is not among them, it ends the data.
+inline bool IsBlank(int c) { return c <= 32 && c != kCtrlZ; }
+
+inline int HexDigit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string SystemErrorText(int code) { return "I/O error " + std::to_string(code); }
+
+// ENOENT means two things: the file is missing from a folder that exists, or
+// a folder on the way to it is missing. Users are told which.
+bool DirectoryPartExists(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string OpenErrorText(int code, const std::string& path) {
+  switch (code) {
+    case ENOENT: return DirectoryPartExists(path) ? "File not found" : "Invalid filename";
+    case ENOTDIR:
+    case ENAMETOOLONG: return "Invalid filename";
+    case EMFILE:
+    case ENFILE: return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EISDIR: return "File access denied";
+    default: return SystemErrorText(code);
+  }
+}
+
+}  // namespace
+
+bool ParseNumber(const unsigned char* text, size_t length, int32_t& value) {
+  size_t i = 0;
+  const bool hex = text[0] == '$' || text[0] == 'x' || text[0] == 'X' ||
+                   (length >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'));
+  if (hex) {
+    i = text[0] == '0' ? 2 : 1;
+    if (i == length) return false;
+    uint32_t bits = 0;
+    int significant = 0;
+    for (; i < length; ++i) {
+      const int d = HexDigit(text[i]);
+      if (d < 0) return false;
+      if (significant > 0 || d != 0) ++significant;
+      bits = bits << 4 | static_cast<uint32_t>(d);
+    }
+    if (significant > 8) return false;
+    value = static_cast<int32_t>(bits);
+    return true;
+  }
+
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || text[0] == '-') ++i;
+  if (i == length) return false;
+  // Up to 32 digits: stop growing past the largest magnitude, keep checking.
+  int64_t magnitude = 0;
+  for (; i < length; ++i) {
+    const unsigned d = text[i] - '0';
+    if (d > 9) return false;
+    if (magnitude <= INT64_C(2147483648)) magnitude = magnitude * 10 + d;
+  }
+  if (magnitude > (negative ? INT64_C(2147483648) : INT64_C(2147483647))) return false;
+  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+TTextFile::~TTextFile() { Close(); }
+
+void TTextFile::Assign(const std::string& path) { path_ = path; }
+
+void TTextFile::Reset() {
+  Close();
+  exhausted_ = false;
+  pos_ = end_ = nullptr;
+  // An empty name would mean standard input, which a window does not have;
+  // a NUL would silently cut the name short.
+  if (path_.empty()) return Fail(ENOENT, "File not found");
+  if (path_.find('\0') != std::string::npos) return Fail(ENOENT, "Invalid filename");
+
+  // O_NONBLOCK only for the open itself, so that a FIFO without a writer
+  // cannot freeze the caller; reads block as usual.
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    const int code = errno;
+    return Fail(code, OpenErrorText(code, path_));
+  }
+  struct stat st;
+  const int code = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (code != 0) {
+    close(fd);
+    return Fail(code, OpenErrorText(code, path_));
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize);
+}
+
+void TTextFile::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  exhausted_ = true;
+  pos_ = end_ = nullptr;
+}
+
+void TTextFile::Fail(int code, const std::string& message) {
+  pendingCode_ = code;
+  pendingMessage_ = message;
+}
+
+void TTextFile::CheckIO() {
+  if (pendingCode_ == 0) return;
+  const int code = pendingCode_;
+  pendingCode_ = 0;
+  throw EInOutError(pendingMessage_, code);
+}
+
+// Refills the buffer once it is used up. False at the physical end, after a
+// read failure (which becomes the pending error), or when nothing is open.
+bool TTextFile::Fill() {
+  if (exhausted_) return false;
+  ssize_t n;
+  do n = read(fd_, buffer_.get(), kBufferSize);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    if (n < 0) Fail(errno, SystemErrorText(errno));
+    exhausted_ = true;
+    return false;
+  }
+  pos_ = buffer_.get();
+  end_ = pos_ + n;
+  return true;
+}
+
+// The next byte without consuming it, or kEnd. A Ctrl-Z is never consumed,
+// so once met it stays the end for every later operation.
+inline int TTextFile::Peek() {
+  if (pos_ == end_ && !Fill()) return kEnd;
+  return *pos_ == kCtrlZ ? kEnd : *pos_;
+}
+
+bool TTextFile::Eof() { return Peek() == kEnd; }
+
+int32_t TTextFile::ReadInt() {
+  int c;
+  while ((c = Peek()) != kEnd && IsBlank(c)) ++pos_;
+  if (c == kEnd) return 0;
+
+  unsigned char run[kMaxRun];
+  size_t n = 0;
+  do {
+    run[n++] = static_cast<unsigned char>(c);
+    ++pos_;
+  } while (n < kMaxRun && (c = Peek()) != kEnd && !IsBlank(c));
+
+  int32_t value = 0;
+  if (!ParseNumber(run, n, value)) {
+    Fail(ErrInvalidInput, "Invalid numeric input");
+    return 0;
+  }
+  return value;
+}
+
+// CR needs no case of its own: a CR before LF is discarded with the line, and
+// a lone CR is just another byte of it.
+void TTextFile::ReadLn() {
+  int c;
+  while ((c = Peek()) != kEnd) {
+    ++pos_;
+    if (c == kLineFeed) return;
+  }
+}

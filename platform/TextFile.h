@@ -1,0 +1,74 @@
+// Sequential reader of a text file of numbers, read once from start to end.
+//
+// End of data is the physical end of the file or the first Ctrl-Z (26); bytes
+// after that Ctrl-Z are never interpreted. Blanks are the bytes 0..32 except 26.
+//
+// Errors are not raised by the operations themselves: each one records its
+// failure as the pending error (a later one replaces an earlier one) and goes
+// on, and CheckIO() raises it. That lets a caller finish a whole line before
+// it reports what went wrong on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "InOutError.h"
+
+class TTextFile {
+ public:
+  TTextFile() = default;
+  TTextFile(const TTextFile&) = delete;
+  TTextFile& operator=(const TTextFile&) = delete;
+  ~TTextFile();  // closes the file if it is still open
+
+  // Names the file that Reset() will open. The path is used as it stands.
+  void Assign(const std::string& path);
+
+  // Opens the file for reading. The file must exist; a directory or an empty
+  // path is refused. On failure the pending error says why and nothing is open.
+  void Reset();
+
+  // True when the next byte is the end of data. Skips nothing.
+  bool Eof();
+
+  // Skips blanks (line ends included), then reads one number of up to 32
+  // non-blank bytes, leaving the cursor on the blank after it; a longer run is
+  // cut and its rest is the next number. Reaching the end of data before any
+  // number gives 0 without error. A run that is no valid number gives 0 and
+  // the pending error ErrInvalidInput.
+  int32_t ReadInt();
+
+  // Discards bytes through the next LF (so CR LF too), or up to the end of
+  // data. A CR alone ends nothing.
+  void ReadLn();
+
+  // Closes the file; harmless when it is not open.
+  void Close();
+
+  // Raises the pending error, if any, and clears it.
+  void CheckIO();
+
+ private:
+  static constexpr int kEnd = -1;  // Peek()'s value at the end of data
+  static constexpr size_t kBufferSize = 1 << 18;
+
+  int Peek();
+  bool Fill();
+  void Fail(int code, const std::string& message);
+
+  std::string path_;
+  int fd_ = -1;
+  std::unique_ptr<unsigned char[]> buffer_;
+  const unsigned char* pos_ = nullptr;  // next unread byte
+  const unsigned char* end_ = nullptr;  // end of the bytes in the buffer
+  bool exhausted_ = false;              // physical end met, or a read failed
+
+  int pendingCode_ = 0;
+  std::string pendingMessage_;
+};
+
+// Converts one run of non-blank bytes: decimal with an optional sign, or
+// hexadecimal after "$", "x", "X", "0x" or "0X" (at most eight significant
+// digits, read as a signed 32-bit pattern). False when the run is neither.
+bool ParseNumber(const unsigned char* text, size_t length, int32_t& value);
