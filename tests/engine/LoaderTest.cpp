@@ -1,1 +1,218 @@
+// How the bytes of an edge-list file become entries of the edge table, and
+// every way a load can fail.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+
 #include "TestSupport.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+
+// What a load of these pairs must leave: each pair both ways, in any order.
+Pairs BothWays(const Pairs& pairs) {
+  Pairs out;
+  for (auto [a, b] : pairs) {
+    out.emplace_back(a, b);
+    out.emplace_back(b, a);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  Pairs pairs;  // the pairs the passes read, in file order
+
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadingRules : public HostFixture, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadingRules, StoresEachPairBothWaysOrderedBySource) {
+  const ReadCase& c = GetParam();
+  LoadBytes(c.bytes);
+  Pairs entries = Entries();
+  EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
+                             [](auto& x, auto& y) { return x.first < y.first; }));
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, BothWays(c.pairs));
+}
+
+const std::string kCrLf = "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadingRules,
+    ::testing::Values(
+        ReadCase{"EmptyFile", "", {}},
+        ReadCase{"OneLineCrLf", "1 2\r\n", {{1, 2}}},
+        ReadCase{"OneLineLf", "1 2\n3 4", {{1, 2}, {3, 4}}},
+        ReadCase{"NoLineEndAtEnd", "1 2", {{1, 2}}},
+        ReadCase{"SpacesBeforeTheEndOnTheLastLine", "1 2   ", {{1, 2}}},
+        ReadCase{"SpaceAfterLastLineEndIsOneMorePass", "1 2\r\n ", {{1, 2}, {0, 0}}},
+        ReadCase{"EmptyLineAfterLastPair", "1 2\r\n\r\n", {{1, 2}, {0, 0}}},
+        ReadCase{"ManyEmptyLinesStillOnePass", "1 2\r\n\r\n\r\n\r\n", {{1, 2}, {0, 0}}},
+        ReadCase{"OnlyBlanks", " \t\r\n\r\n", {{0, 0}}},
+        ReadCase{"EmptyLineBetweenPairs", "1 2\r\n\r\n3 4\r\n", {{1, 2}, {3, 4}}},
+        ReadCase{"PairSpansTwoLinesRestSkipped", "1\r\n2 3\r\n", {{1, 2}}},
+        ReadCase{"ThirdNumberSkipped", "1 2 3\r\n4 5\r\n", {{1, 2}, {4, 5}}},
+        ReadCase{"TextAfterThePairIsNotChecked", "1 2 abc\r\n", {{1, 2}}},
+        ReadCase{"LeadingZerosAreDecimal", "010 08", {{10, 8}}},
+        ReadCase{"Hexadecimal", "$10 0x1F\nx2 X3\n0X4 $0000000005", {{16, 31}, {2, 3}, {4, 5}}},
+        ReadCase{"Signs", "+7 0007", {{7, 7}}},
+        ReadCase{"LargestVertex", "10000 $2710", {{10000, 10000}}},
+        ReadCase{"CtrlZEndsTheData", "1 2\r\n\x1a" "3 4\r\n", {{1, 2}}},
+        ReadCase{"CtrlZAfterABlankStillEndsAPass", "1 2\r\n \x1a" "3 4", {{1, 2}, {0, 0}}},
+        ReadCase{"CtrlZEndsANumber", "1 2\x1a" "3", {{1, 2}}},
+        ReadCase{"LoneCrDoesNotEndALine", "1 2\r3 4\r\n5 6", {{1, 2}, {5, 6}}},
+        ReadCase{"CrCrLfIsOneLineEnd", "1 2\r\r\n3 4\r\n", {{1, 2}, {3, 4}}},
+        ReadCase{"NulSeparatesLikeASpace", std::string("1\0" "2\n", 4), {{1, 2}}},
+        ReadCase{"ControlBytesAreBlanks", "\x01" "1\x1f" "2\x0b\n", {{1, 2}}},
+        ReadCase{"TabsAndSelfLoop", "\t5\t5\t\n", {{5, 5}}},
+        ReadCase{"LiteralZeroPair", "0 0\n1 2\n", {{0, 0}, {1, 2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+  const char* name;
+  std::string bytes;
+  const char* message;
+
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LoadErrors : public HostFixture, public ::testing::WithParamInterface<ErrorCase> {};
+
+// Each failing load follows a good one of a different size, so a failure that
+// touched EdgeCount shows.
+TEST_P(LoadErrors, FailsAndKeepsTheEarlierCount) {
+  const ErrorCase& c = GetParam();
+  LoadBytes("1 2\n3 4\n5 6\n");
+  ASSERT_EQ(EdgeCount, 6);
+  Path = Dir.Write("bad.txt", c.bytes);
+  EXPECT_EQ(LoadError(), c.message);
+  EXPECT_EQ(EdgeCount, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadErrors,
+    ::testing::Values(
+        ErrorCase{"LetterAsSecondNumber", "1 x\n", "Invalid numeric input"},
+        ErrorCase{"LetterAsFirstNumber", "1 2\nq 3\n", "Invalid numeric input"},
+        ErrorCase{"Fraction", "1.5 2\n", "Invalid numeric input"},
+        ErrorCase{"DigitsThenLetters", "12ab 3\n", "Invalid numeric input"},
+        ErrorCase{"SignAlone", "- 3\n", "Invalid numeric input"},
+        ErrorCase{"PrefixAlone", "1 $\n", "Invalid numeric input"},
+        ErrorCase{"SignBeforeHex", "-0x10 3\n", "Invalid numeric input"},
+        ErrorCase{"DecimalOverflow", "2147483648 1\n", "Invalid numeric input"},
+        ErrorCase{"HexOverflow", "$100000000 1\n", "Invalid numeric input"},
+        ErrorCase{"ByteOrderMark", "\xEF\xBB\xBF" "1 2\n", "Invalid numeric input"},
+        ErrorCase{"CommentLine", "# edges\n1 2\n", "Invalid numeric input"},
+        ErrorCase{"BadNumberOnALaterLine", "1 2\n3 4\n5 six\n7 8\n", "Invalid numeric input"},
+        ErrorCase{"NegativeVertex", "-5 +7\n", "Vertex number out of range"},
+        ErrorCase{"ZeroWithAVertex", "0 1\n", "Vertex number out of range"},
+        ErrorCase{"AboveTheLargestVertex", "1 10001\n", "Vertex number out of range"},
+        ErrorCase{"LargestInteger", "2147483647 1\n", "Vertex number out of range"},
+        ErrorCase{"HexMinusOne", "$FFFFFFFF 1\n", "Vertex number out of range"},
+        ErrorCase{"LastLineHoldsOneNumber", "1 2\r\n5", "Vertex number out of range"},
+        ErrorCase{"CtrlZAfterTheFirstNumber", "1 2\n5\x1a" "6", "Vertex number out of range"},
+        ErrorCase{"RunCutAfter32Bytes", std::string(32, '0') + "1 2\n", "Vertex number out of range"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class LoadFileErrors : public HostFixture {};
+
+TEST_F(LoadFileErrors, PathsThatDoNotOpen) {
+  const std::string file = Dir.Write("file.txt", "1 2\n");
+  mkdir(Dir.Path("folder").c_str(), 0755);
+  struct Row {
+    std::string path;
+    const char* message;
+    int code;
+  };
+  const Row rows[] = {
+      {Dir.Path("missing.txt"), "File not found", ENOENT},
+      {"", "File not found", ENOENT},
+      {Dir.Path("no-such-folder/edges.txt"), "Invalid filename", ENOENT},
+      {file + "/edges.txt", "Invalid filename", ENOTDIR},
+      {Dir.Path(std::string(300, 'n')), "Invalid filename", ENAMETOOLONG},
+      {Dir.Path("folder"), "File access denied", EISDIR},
+      {Dir.Path("folder") + "/", "File access denied", EISDIR},
+      {Dir.Path("file.txt") + std::string(1, '\0') + "x", "Invalid filename", ENOENT},
+  };
+  LoadBytes("1 2\n3 4\n5 6\n");
+  for (const Row& row : rows) {
+    Path = row.path;
+    try {
+      LoadEdges(EdgeCount);
+      ADD_FAILURE() << "loaded " << row.path;
+    } catch (const EInOutError& e) {
+      EXPECT_STREQ(e.what(), row.message) << row.path;
+      EXPECT_EQ(e.ErrorCode, row.code) << row.path;
+    }
+    EXPECT_EQ(EdgeCount, 6) << row.path;
+  }
+}
+
+TEST_F(LoadFileErrors, UnreadableFileIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file, so access cannot be denied";
+  Path = Dir.Write("locked.txt", "1 2\n");
+  chmod(Path.c_str(), 0);
+  EXPECT_EQ(LoadError(), "File access denied");
+}
+
+TEST_F(LoadFileErrors, SameFileLoadsAgainAfterTheFailure) {
+  Path = Dir.Path("later.txt");
+  EXPECT_EQ(LoadError(), "File not found");
+  Dir.Write("later.txt", "1 2\n");
+  EXPECT_EQ(LoadError(), "");
+  EXPECT_EQ(EdgeCount, 2);
+}
+
+// A shorter load rewrites only its own entries; the older ones above it stay
+// and a later count ignores them (ComponentsTest checks the count).
+TEST_F(HostFixture, ShorterLoadLeavesOlderEntriesAboveTheCount) {
+  LoadBytes("1 2\n3 4\n5 6\n7 8\n9 10\n");
+  ASSERT_EQ(EdgeCount, 10);
+  LoadBytes("1 2\n3 4\n5 6\n");
+  EXPECT_EQ(EdgeCount, 6);
+  Pairs rest;
+  for (int32_t i = 7; i <= 10; ++i) rest.emplace_back(Edges[i].Source, Edges[i].Target);
+  EXPECT_EQ(rest, (Pairs{{7, 8}, {8, 7}, {9, 10}, {10, 9}}));
+}
+
+// The table's limit with a real file: MaxEdges / 2 pairs fill it exactly.
+class TableLimit : public HostFixture {
+ protected:
+  static std::string RandomPairs(int32_t n) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int32_t> vertex(1, MaxVertex);
+    std::string text;
+    text.reserve(static_cast<size_t>(n) * 12);
+    for (int32_t i = 0; i < n; ++i) {
+      text += std::to_string(vertex(rng));
+      text += ' ';
+      text += std::to_string(vertex(rng));
+      text += '\n';
+    }
+    return text;
+  }
+};
+
+TEST_F(TableLimit, FullTableLoadsOneMorePairFails) {
+  const std::string full = RandomPairs(MaxEdges / 2);
+  LoadBytes(full);
+  EXPECT_EQ(EdgeCount, MaxEdges);
+
+  LoadBytes(full + "\r\n\r\n");  // the blank pass carries no edge
+  EXPECT_EQ(EdgeCount, MaxEdges);
+
+  LoadBytes("1 2\n");
+  Path = Dir.Write("over.txt", full + "1 2\n");
+  EXPECT_EQ(LoadError(), "Too many edges");
+  EXPECT_EQ(EdgeCount, 2);
+}
+
+}  // namespace
