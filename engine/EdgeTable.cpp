@@ -1,8 +1,19 @@
+#include <sys/mman.h>
+
 #include "Graph.h"
 
 // Static, so the whole table is reserved once and no load allocates; pages
-// that no load has touched cost no memory.
-TEdge Edges[MaxEdges + 1];
+// that no load has touched cost no memory. Aligned to a huge page so that the
+// kernel can back it with huge pages: a first load of a large file would
+// otherwise spend more time taking 4 KiB page faults than reading the file.
+alignas(2 << 20) TEdge Edges[MaxEdges + 1];
 int32_t EdgeCount = 0;
 TVertexMarks VertexState;
 TVertexMarks Visited;
+
+namespace {
+
+// Only advice: where the kernel ignores it, the table works as before.
+const bool kHugePagesAdvised = madvise(Edges, sizeof Edges, MADV_HUGEPAGE) == 0;
+
+}  // namespace

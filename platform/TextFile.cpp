@@ -7,12 +7,15 @@
 
 namespace {
 
-constexpr int kCtrlZ = 26;
+constexpr unsigned char kCtrlZ = 26;
 constexpr int kLineFeed = 10;
 constexpr size_t kMaxRun = 32;
 
 // The bytes that separate numbers; Ctrl-Z is not among them, it ends the data.
 inline bool IsBlank(int c) { return c <= 32 && c != kCtrlZ; }
+
+// Where the cursor rests while nothing is open: a sentinel with no buffer.
+const unsigned char kNoData = kCtrlZ;
 
 inline int HexDigit(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -83,6 +86,8 @@ bool ParseNumber(const unsigned char* text, size_t length, int32_t& value) {
   return true;
 }
 
+TTextFile::TTextFile() : pos_(&kNoData), end_(&kNoData) {}
+
 TTextFile::~TTextFile() { Close(); }
 
 void TTextFile::Assign(const std::string& path) { path_ = path; }
@@ -90,7 +95,6 @@ void TTextFile::Assign(const std::string& path) { path_ = path; }
 void TTextFile::Reset() {
   Close();
   exhausted_ = false;
-  pos_ = end_ = nullptr;
   // An empty name would mean standard input, which a window does not have;
   // a NUL would silently cut the name short.
   if (path_.empty()) return Fail(ENOENT, "File not found");
@@ -111,14 +115,14 @@ void TTextFile::Reset() {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
-  if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1);
 }
 
 void TTextFile::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   exhausted_ = true;
-  pos_ = end_ = nullptr;
+  pos_ = end_ = &kNoData;
 }
 
 void TTextFile::Fail(int code, const std::string& message) {
@@ -145,34 +149,56 @@ bool TTextFile::Fill() {
     exhausted_ = true;
     return false;
   }
+  buffer_[n] = kCtrlZ;
   pos_ = buffer_.get();
   end_ = pos_ + n;
   return true;
 }
 
-// The next byte without consuming it, or kEnd. A Ctrl-Z is never consumed,
-// so once met it stays the end for every later operation.
+// At a Ctrl-Z: true when it was only the sentinel and more bytes came in.
+inline bool TTextFile::Refilled() { return pos_ == end_ && Fill(); }
+
+// The next byte without consuming it, or kEnd. A real Ctrl-Z is never
+// consumed, so once met it stays the end for every later operation.
 inline int TTextFile::Peek() {
-  if (pos_ == end_ && !Fill()) return kEnd;
-  return *pos_ == kCtrlZ ? kEnd : *pos_;
+  while (*pos_ == kCtrlZ)
+    if (!Refilled()) return kEnd;
+  return *pos_;
 }
 
 bool TTextFile::Eof() { return Peek() == kEnd; }
 
 int32_t TTextFile::ReadInt() {
-  int c;
-  while ((c = Peek()) != kEnd && IsBlank(c)) ++pos_;
-  if (c == kEnd) return 0;
-
-  unsigned char run[kMaxRun];
-  size_t n = 0;
-  do {
-    run[n++] = static_cast<unsigned char>(c);
+  for (;;) {
+    const unsigned char c = *pos_;
+    if (!IsBlank(c)) {
+      if (c != kCtrlZ) break;
+      if (!Refilled()) return 0;
+      continue;
+    }
     ++pos_;
-  } while (n < kMaxRun && (c = Peek()) != kEnd && !IsBlank(c));
+  }
 
   int32_t value = 0;
-  if (!ParseNumber(run, n, value)) {
+  bool valid;
+  if (end_ - pos_ > static_cast<ptrdiff_t>(kMaxRun)) {
+    // The run and the byte after it are in the buffer: parse it in place.
+    // Any byte up to 32, a Ctrl-Z included, ends it.
+    const unsigned char* run = pos_;
+    const unsigned char* limit = pos_ + kMaxRun;
+    while (pos_ < limit && *pos_ > 32) ++pos_;
+    valid = ParseNumber(run, pos_ - run, value);
+  } else {
+    unsigned char run[kMaxRun];
+    size_t n = 0;
+    int c;
+    while (n < kMaxRun && (c = Peek()) != kEnd && !IsBlank(c)) {
+      run[n++] = static_cast<unsigned char>(c);
+      ++pos_;
+    }
+    valid = ParseNumber(run, n, value);
+  }
+  if (!valid) {
     Fail(ErrInvalidInput, "Invalid numeric input");
     return 0;
   }
@@ -182,9 +208,13 @@ int32_t TTextFile::ReadInt() {
 // CR needs no case of its own: a CR before LF is discarded with the line, and
 // a lone CR is just another byte of it.
 void TTextFile::ReadLn() {
-  int c;
-  while ((c = Peek()) != kEnd) {
-    ++pos_;
-    if (c == kLineFeed) return;
+  for (;;) {
+    const unsigned char c = *pos_;
+    if (c == kLineFeed) {
+      ++pos_;
+      return;
+    }
+    if (c == kCtrlZ && !Refilled()) return;
+    if (c != kCtrlZ) ++pos_;
   }
 }

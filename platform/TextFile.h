@@ -17,7 +17,7 @@
 
 class TTextFile {
  public:
-  TTextFile() = default;
+  TTextFile();
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
   ~TTextFile();  // closes the file if it is still open
@@ -55,13 +55,17 @@ class TTextFile {
 
   int Peek();
   bool Fill();
+  bool Refilled();
   void Fail(int code, const std::string& message);
 
   std::string path_;
   int fd_ = -1;
+  // The bytes read are always followed by a Ctrl-Z, so the scanning loops
+  // test for one byte value instead of the buffer's end: at a Ctrl-Z, pos_ ==
+  // end_ means "refill", anything else is the real end of data.
   std::unique_ptr<unsigned char[]> buffer_;
-  const unsigned char* pos_ = nullptr;  // next unread byte
-  const unsigned char* end_ = nullptr;  // end of the bytes in the buffer
+  const unsigned char* pos_;  // next unread byte
+  const unsigned char* end_;  // the sentinel after the bytes read
   bool exhausted_ = false;              // physical end met, or a read failed
 
   int pendingCode_ = 0;
