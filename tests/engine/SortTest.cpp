@@ -114,6 +114,31 @@ TEST(SortEdges, OrderedInputNeedsOnlyAFewFrames) {
   for (int32_t i = 2; i <= count; ++i) ASSERT_LE(Edges[i - 1].Source, Edges[i].Source);
 }
 
+// The largest ordered shapes a file can give, at full size on the default
+// stack: the path 1-2, ..., 9999-10000 repeated to 5,000,000 pairs, and the
+// dense file listing each a with b in a+1..a+499 in ascending order.
+TEST(SortEdges, LargestOrderedFilesSortOnTheDefaultStack) {
+  auto sortAndCheck = [](int32_t count) {
+    SortEdges(Edges, 1, count);
+    for (int32_t i = 2; i <= count; ++i) ASSERT_LE(Edges[i - 1].Source, Edges[i].Source) << i;
+  };
+  int32_t i = 1;
+  for (int32_t pair = 0; pair < MaxEdges / 2; ++pair) {
+    const int32_t a = pair % (MaxVertex - 1) + 1;
+    Edges[i++] = {a, a + 1};
+    Edges[i++] = {a + 1, a};
+  }
+  sortAndCheck(i - 1);
+
+  i = 1;
+  for (int32_t a = 1; a <= MaxVertex; ++a)
+    for (int32_t b = a + 1; b <= std::min(a + 499, MaxVertex); ++b) {
+      Edges[i++] = {a, b};
+      Edges[i++] = {b, a};
+    }
+  sortAndCheck(i - 1);
+}
+
 TEST(FirstEdgeOf, SmallTable) {
   Fill({{1, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 0}, {5, 0}});
   EXPECT_EQ(FirstEdgeOf(6, 1), 1);
