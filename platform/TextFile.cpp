@@ -130,8 +130,7 @@ void TTextFile::Fail(int code, const std::string& message) {
   pendingMessage_ = message;
 }
 
-void TTextFile::CheckIO() {
-  if (pendingCode_ == 0) return;
+void TTextFile::RaisePending() {
   const int code = pendingCode_;
   pendingCode_ = 0;
   throw EInOutError(pendingMessage_, code);
@@ -183,8 +182,17 @@ int32_t TTextFile::ReadInt() {
   bool valid;
   if (end_ - pos_ > static_cast<ptrdiff_t>(kMaxRun)) {
     // The run and the byte after it are in the buffer: parse it in place.
-    // Any byte up to 32, a Ctrl-Z included, ends it.
+    // Any byte up to 32, a Ctrl-Z included, ends it. Most runs are a few
+    // plain digits, which cannot overflow and need no further check.
     const unsigned char* run = pos_;
+    const unsigned char* p = pos_;
+    uint32_t digits = 0;
+    for (unsigned d; p - run < 9 && (d = *p - '0') <= 9; ++p) digits = digits * 10 + d;
+    if (p > run && *p <= 32) {
+      pos_ = p;
+      return static_cast<int32_t>(digits);
+    }
+
     const unsigned char* limit = pos_ + kMaxRun;
     while (pos_ < limit && *pos_ > 32) ++pos_;
     valid = ParseNumber(run, pos_ - run, value);

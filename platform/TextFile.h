@@ -47,7 +47,9 @@ class TTextFile {
   void Close();
 
   // Raises the pending error, if any, and clears it.
-  void CheckIO();
+  void CheckIO() {
+    if (pendingCode_ != 0) RaisePending();
+  }
 
  private:
   static constexpr int kEnd = -1;  // Peek()'s value at the end of data
@@ -57,6 +59,7 @@ class TTextFile {
   bool Fill();
   bool Refilled();
   void Fail(int code, const std::string& message);
+  [[noreturn]] void RaisePending();
 
   std::string path_;
   int fd_ = -1;
