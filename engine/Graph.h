@@ -35,6 +35,9 @@ extern TVertexMarks Visited;
 // its value and the entries written so far mean nothing.
 void LoadEdges(int32_t& count);
 
+// LoadEdges without the ordering: the entries stay in file order.
+void ReadEdges(int32_t& count);
+
 // Orders table[first..last] by ascending Source; the order of equal Sources
 // is undefined. Quicksort on the first entry as pivot: O(n log n) on shuffled
 // input, but one pass over the range per distinct Source on input already

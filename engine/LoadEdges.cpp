@@ -9,7 +9,7 @@ bool IsVertex(int32_t v) { return v >= 1 && v <= MaxVertex; }
 }  // namespace
 
 // A raise leaves through the file's destructor, which closes it.
-void LoadEdges(int32_t& count) {
+void ReadEdges(int32_t& count) {
   TTextFile file;
   file.Assign(PathBoxText());
   file.Reset();
@@ -41,7 +41,10 @@ void LoadEdges(int32_t& count) {
     i += 2;
   }
   file.Close();
-
   count = i - 1;
+}
+
+void LoadEdges(int32_t& count) {
+  ReadEdges(count);
   SortEdges(Edges, 1, count);
 }
