@@ -64,12 +64,34 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"HighByte", "\xFF", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TextFile, RunLongerThan32BytesIsCutAndItsRestIsTheNextNumber) {
-  TempDir dir;
-  TTextFile f;
-  f.Assign(dir.Write("run", std::string(32, '0') + "1 2\n"));
-  f.Reset();
-  f.CheckIO();
+// A reader opened on a file of the given bytes.
+class TextFile : public ::testing::Test {
+ protected:
+  TTextFile& Open(const std::string& bytes) {
+    File.Assign(Dir.Write("input", bytes));
+    File.Reset();
+    File.CheckIO();
+    return File;
+  }
+
+  // CheckIO must raise exactly this error, and only once.
+  void ExpectRaises(const char* message, int code) {
+    try {
+      File.CheckIO();
+      ADD_FAILURE() << "no error raised";
+    } catch (const EInOutError& e) {
+      EXPECT_STREQ(e.what(), message);
+      EXPECT_EQ(e.ErrorCode, code);
+    }
+    EXPECT_NO_THROW(File.CheckIO());
+  }
+
+  TempDir Dir;
+  TTextFile File;
+};
+
+TEST_F(TextFile, RunLongerThan32BytesIsCutAndItsRestIsTheNextNumber) {
+  TTextFile& f = Open(std::string(32, '0') + "1 2\n");
   EXPECT_EQ(f.ReadInt(), 0);
   EXPECT_EQ(f.ReadInt(), 1);
   f.ReadLn();
@@ -77,12 +99,9 @@ TEST(TextFile, RunLongerThan32BytesIsCutAndItsRestIsTheNextNumber) {
   EXPECT_NO_THROW(f.CheckIO());
 }
 
-TEST(TextFile, ReadLnEndsOnlyAtLineFeedOrEndOfData) {
-  TempDir dir;
-  TTextFile f;
+TEST_F(TextFile, ReadLnEndsOnlyAtLineFeedOrEndOfData) {
   // A lone CR does not end the line; CR CR LF is one line end.
-  f.Assign(dir.Write("lines", "a\rb\r\r\n7\x1a\n8"));
-  f.Reset();
+  TTextFile& f = Open("a\rb\r\r\n7\x1a\n8");
   f.ReadLn();
   EXPECT_EQ(f.ReadInt(), 7);
   f.ReadLn();  // stops at the Ctrl-Z
@@ -91,59 +110,35 @@ TEST(TextFile, ReadLnEndsOnlyAtLineFeedOrEndOfData) {
   EXPECT_NO_THROW(f.CheckIO());
 }
 
-TEST(TextFile, EofDoesNotSkipBlanks) {
-  TempDir dir;
-  TTextFile f;
-  f.Assign(dir.Write("blank", " "));
-  f.Reset();
+TEST_F(TextFile, EofDoesNotSkipBlanks) {
+  TTextFile& f = Open(" ");
   EXPECT_FALSE(f.Eof());
   EXPECT_EQ(f.ReadInt(), 0);  // an exhausted file reads as 0, no error
   EXPECT_TRUE(f.Eof());
   EXPECT_NO_THROW(f.CheckIO());
 }
 
-TEST(TextFile, ErrorWaitsForCheckAndTheLastOneWins) {
-  TempDir dir;
-  TTextFile f;
-  f.Assign(dir.Write("bad", "a 5 b\n9"));
-  f.Reset();
+TEST_F(TextFile, ErrorWaitsForCheckAndTheLastOneWins) {
+  TTextFile& f = Open("a 5 b\n9");
   EXPECT_EQ(f.ReadInt(), 0);
   EXPECT_EQ(f.ReadInt(), 5);  // reading goes on after a bad number
   f.ReadLn();
   EXPECT_EQ(f.ReadInt(), 9);
-  try {
-    f.CheckIO();
-    FAIL() << "no error raised";
-  } catch (const EInOutError& e) {
-    EXPECT_STREQ(e.what(), "Invalid numeric input");
-    EXPECT_EQ(e.ErrorCode, 106);
-  }
-  EXPECT_NO_THROW(f.CheckIO());  // raising clears it
+  ExpectRaises("Invalid numeric input", 106);
 }
 
-TEST(TextFile, OpenFailureCarriesTheSystemCode) {
-  TempDir dir;
-  TTextFile f;
-  f.Assign(dir.Path("missing"));
-  f.Reset();
-  try {
-    f.CheckIO();
-    FAIL() << "no error raised";
-  } catch (const EInOutError& e) {
-    EXPECT_STREQ(e.what(), "File not found");
-    EXPECT_EQ(e.ErrorCode, ENOENT);
-  }
-  EXPECT_TRUE(f.Eof());  // nothing open reads as the end
+TEST_F(TextFile, OpenFailureCarriesTheSystemCode) {
+  File.Assign(Dir.Path("missing"));
+  File.Reset();
+  ExpectRaises("File not found", ENOENT);
+  EXPECT_TRUE(File.Eof());  // nothing open reads as the end
 }
 
 // Numbers straddling the reader's block boundary must not be split.
-TEST(TextFile, NumbersAcrossBlockBoundaries) {
-  TempDir dir;
+TEST_F(TextFile, NumbersAcrossBlockBoundaries) {
   std::string text;
   for (int i = 0; i < 200000; ++i) text += std::to_string(i) + (i % 7 == 0 ? "\r\n" : " ");
-  TTextFile f;
-  f.Assign(dir.Write("big", text));
-  f.Reset();
+  TTextFile& f = Open(text);
   for (int i = 0; i < 200000; ++i) ASSERT_EQ(f.ReadInt(), i);
   f.ReadLn();
   EXPECT_TRUE(f.Eof());
