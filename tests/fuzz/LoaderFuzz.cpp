@@ -1,0 +1,151 @@
+// Hands arbitrary bytes to the loader as an edge-list file, counts whatever
+// loads, and aborts on a result that no file may produce. It checks what
+// every load and count must leave, not a second copy of the reading rules.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Graph.h"
+#include "Host.h"
+#include "InOutError.h"
+
+namespace {
+
+// Odd, so no load can leave it: a failed load that touched the count shows.
+constexpr int32_t kUntouched = -1;
+
+int scratch = -1;         // this process's file, rewritten for each input
+std::string scratchPath;  // what the path box holds
+std::vector<std::string> messages;
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "LoaderFuzz: %s\n", why.c_str());
+  std::abort();
+}
+
+void Require(bool holds, const char* why) {
+  if (!holds) Fail(why);
+}
+
+bool IsVertex(int32_t v) { return v >= 1 && v <= MaxVertex; }
+
+bool IsDecimal(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool IsLoadError(const std::string& message) {
+  static const char* const kFixed[] = {
+      "File not found",        "Invalid filename",           "File access denied", "Too many open files",
+      "Invalid numeric input", "Vertex number out of range", "Too many edges"};
+  for (const char* fixed : kFixed)
+    if (message == fixed) return true;
+  const std::string io = "I/O error ";
+  return message.rfind(io, 0) == 0 && IsDecimal(message.substr(io.size()));
+}
+
+void WriteScratch(const uint8_t* data, size_t size) {
+  Require(ftruncate(scratch, 0) == 0, "cannot empty the scratch file");
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = pwrite(scratch, data + done, size - done, static_cast<off_t>(done));
+    Require(n > 0, "cannot write the scratch file");
+    done += static_cast<size_t>(n);
+  }
+}
+
+// Every entry in range or the blank pair (0, 0), ordered by Source, and each
+// one matched by its reverse.
+void CheckLoaded() {
+  Require(EdgeCount >= 0 && EdgeCount <= MaxEdges && EdgeCount % 2 == 0, "EdgeCount odd or outside the table");
+  std::vector<std::pair<int32_t, int32_t>> entries, reversed;
+  for (int32_t i = 1; i <= EdgeCount; ++i) {
+    const TEdge e = Edges[i];
+    Require((e.Source == 0 && e.Target == 0) || (IsVertex(e.Source) && IsVertex(e.Target)),
+            "entry outside the vertices");
+    Require(i == 1 || Edges[i - 1].Source <= e.Source, "entries not ordered by Source");
+    entries.emplace_back(e.Source, e.Target);
+    reversed.emplace_back(e.Target, e.Source);
+  }
+  std::sort(entries.begin(), entries.end());
+  std::sort(reversed.begin(), reversed.end());
+  Require(entries == reversed, "an entry without its reverse");
+}
+
+// Components of 1..MaxVertex over the loaded entries, by union-find.
+int32_t UnionFindCount() {
+  static int32_t parent[MaxVertex + 1];
+  std::iota(std::begin(parent), std::end(parent), 0);
+  auto root = [](int32_t v) {
+    while (parent[v] != v) v = parent[v] = parent[parent[v]];
+    return v;
+  };
+  int32_t components = MaxVertex;
+  for (int32_t i = 1; i <= EdgeCount; ++i) {
+    if (Edges[i].Source == 0) continue;  // the blank pair joins nothing
+    const int32_t a = root(Edges[i].Source), b = root(Edges[i].Target);
+    if (a != b) {
+      parent[a] = b;
+      --components;
+    }
+  }
+  return components;
+}
+
+// One message "Komponensek száma: N" with N in 1..MaxVertex, every vertex
+// expanded, and N what union-find finds.
+void CheckCounted() {
+  Require(messages.size() == 1, "not exactly one message");
+  const std::string prefix = "Komponensek száma: ";
+  const std::string& text = messages.front();
+  Require(text.rfind(prefix, 0) == 0, "message without the prefix");
+  const std::string digits = text.substr(prefix.size());
+  Require(IsDecimal(digits) && digits.size() <= 5 && digits.front() != '0', "count not plain decimal");
+  const int32_t count = std::stoi(digits);
+  Require(count >= 1 && count <= MaxVertex, "count outside 1..MaxVertex");
+  for (int32_t v = 1; v <= MaxVertex; ++v)
+    Require(Visited[v] == 1 && VertexState[v] == 2, "a vertex left unvisited");
+  Require(count == UnionFindCount(), "count differs from union-find");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Unlinked at once and reached through /proc, so a run that dies leaves no
+  // file behind.
+  std::string pattern = (std::filesystem::temp_directory_path() / "komponens-fuzz-XXXXXX").string();
+  scratch = mkstemp(pattern.data());
+  Require(scratch >= 0, "cannot create the scratch file");
+  unlink(pattern.c_str());
+  scratchPath = "/proc/self/fd/" + std::to_string(scratch);
+
+  BindPathBox([] { return scratchPath; });
+  BindShowMessage([](const std::string& text) { messages.push_back(text); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WriteScratch(data, size);
+  EdgeCount = kUntouched;
+  try {
+    LoadEdges(EdgeCount);
+  } catch (const EInOutError& e) {
+    const std::string message = e.what();
+    if (!IsLoadError(message)) Fail("unknown load error: " + message);
+    Require(message != "Invalid numeric input" || e.ErrorCode == ErrInvalidInput, "bad number without code 106");
+    Require(EdgeCount == kUntouched, "a failed load changed EdgeCount");
+    return 0;
+  }
+  CheckLoaded();
+
+  messages.clear();
+  CountComponents(EdgeCount);
+  CheckCounted();
+  return 0;
+}
