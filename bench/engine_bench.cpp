@@ -29,7 +29,6 @@
 
 #include "Graph.h"
 #include "Host.h"
-#include "TextFile.h"
 
 namespace {
 
@@ -155,37 +154,12 @@ fs::path FileOf(const TBenchFile& file) {
 
 // ---- The phases ----
 
-bool IsVertex(int32_t v) { return v >= 1 && v <= MaxVertex; }
-
-// The reading loop of LoadEdges, step for step, without its sort: the entry
-// count it stores in Edges.
+// LoadEdges without its sort: the entry count it stores in Edges.
 int32_t ReadParse(const fs::path& path) {
-  TTextFile file;
-  file.Assign(path.string());
-  file.Reset();
-  file.CheckIO();
-  int32_t i = 1;
-  for (;;) {
-    const bool atEnd = file.Eof();
-    file.CheckIO();
-    if (atEnd) break;
-    const int32_t a = file.ReadInt();
-    const int32_t b = file.ReadInt();
-    file.ReadLn();
-    file.CheckIO();
-    const bool blankPass = a == 0 && b == 0;
-    if (!blankPass && !(IsVertex(a) && IsVertex(b)))
-      throw EInOutError("Vertex number out of range", ErrInvalidInput);
-    if (i + 1 > MaxEdges) {
-      if (blankPass) continue;
-      throw EInOutError("Too many edges", ErrInvalidInput);
-    }
-    Edges[i] = {a, b};
-    Edges[i + 1] = {b, a};
-    i += 2;
-  }
-  file.Close();
-  return i - 1;
+  BindPathBox([&path] { return path.string(); });
+  int32_t count = 0;
+  ReadEdges(count);
+  return count;
 }
 
 // The loaded, unsorted entries of the last file asked for (index 0 unused),
