@@ -1,6 +1,7 @@
 // Hands arbitrary bytes to the loader as an edge-list file, counts whatever
 // loads, and aborts on a result that no file may produce. It checks what
-// every load and count must leave, not a second copy of the reading rules.
+// every load and count must leave, and that blanks in front of the bytes
+// change nothing, not a second copy of the reading rules.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,10 @@ namespace {
 
 // Odd, so no load can leave it: a failed load that touched the count shows.
 constexpr int32_t kUntouched = -1;
+
+constexpr uint8_t kCtrlZ = 26;
+// The size of the blocks in which TTextFile reads a file.
+constexpr size_t kReaderBlock = 1 << 18;
 
 int scratch = -1;         // this process's file, rewritten for each input
 std::string scratchPath;  // what the path box holds
@@ -51,6 +56,7 @@ bool IsLoadError(const std::string& message) {
   return message.rfind(io, 0) == 0 && IsDecimal(message.substr(io.size()));
 }
 
+// Replaces the scratch file's content with the given bytes.
 void WriteScratch(const uint8_t* data, size_t size) {
   Require(ftruncate(scratch, 0) == 0, "cannot empty the scratch file");
   for (size_t done = 0; done < size;) {
@@ -114,6 +120,23 @@ void CheckCounted() {
   Require(count == UnionFindCount(), "count differs from union-find");
 }
 
+// Loads the scratch file and checks what the load left: "" when it loaded,
+// otherwise the error's message.
+std::string Load() {
+  EdgeCount = kUntouched;
+  try {
+    LoadEdges(EdgeCount);
+  } catch (const EInOutError& e) {
+    const std::string message = e.what();
+    if (!IsLoadError(message)) Fail("unknown load error: " + message);
+    Require(message != "Invalid numeric input" || e.ErrorCode == ErrInvalidInput, "bad number without code 106");
+    Require(EdgeCount == kUntouched, "a failed load changed EdgeCount");
+    return message;
+  }
+  CheckLoaded();
+  return "";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -132,20 +155,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteScratch(data, size);
-  EdgeCount = kUntouched;
-  try {
-    LoadEdges(EdgeCount);
-  } catch (const EInOutError& e) {
-    const std::string message = e.what();
-    if (!IsLoadError(message)) Fail("unknown load error: " + message);
-    Require(message != "Invalid numeric input" || e.ErrorCode == ErrInvalidInput, "bad number without code 106");
-    Require(EdgeCount == kUntouched, "a failed load changed EdgeCount");
-    return 0;
+  const std::string outcome = Load();
+  std::vector<TEdge> loaded;
+  if (outcome.empty()) {
+    loaded.assign(Edges + 1, Edges + 1 + EdgeCount);
+    messages.clear();
+    CountComponents(EdgeCount);
+    CheckCounted();
   }
-  CheckLoaded();
 
-  messages.clear();
-  CountComponents(EdgeCount);
-  CheckCounted();
+  // Blanks in front of a file change nothing it holds, unless it is empty or
+  // starts with Ctrl-Z (no pass at all, where behind blanks there is one).
+  // Enough of them move the middle of the input onto the reader's block
+  // boundary, which a short input never reaches otherwise.
+  if (size == 0 || data[0] == kCtrlZ) return 0;
+  static std::vector<uint8_t> padded;
+  padded.assign(kReaderBlock - size / 2, ' ');
+  padded.insert(padded.end(), data, data + size);
+  WriteScratch(padded.data(), padded.size());
+  const std::string paddedOutcome = Load();
+  if (paddedOutcome != outcome) Fail("blanks in front changed the load: \"" + outcome + "\" became \"" + paddedOutcome + "\"");
+  if (outcome.empty())
+    Require(EdgeCount == static_cast<int32_t>(loaded.size()) &&
+                std::equal(loaded.begin(), loaded.end(), Edges + 1,
+                           [](TEdge x, TEdge y) { return x.Source == y.Source && x.Target == y.Target; }),
+            "blanks in front changed the entries");
   return 0;
 }
