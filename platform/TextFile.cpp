@@ -94,7 +94,6 @@ void TTextFile::Assign(const std::string& path) { path_ = path; }
 
 void TTextFile::Reset() {
   Close();
-  exhausted_ = false;
   // An empty name would mean standard input, which a window does not have;
   // a NUL would silently cut the name short.
   if (path_.empty()) return Fail(ENOENT, "File not found");
@@ -115,6 +114,7 @@ void TTextFile::Reset() {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
+  exhausted_ = false;
   if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1);
 }
 

@@ -132,6 +132,8 @@ TEST_F(TextFile, OpenFailureCarriesTheSystemCode) {
   File.Reset();
   ExpectRaises("File not found", ENOENT);
   EXPECT_TRUE(File.Eof());  // nothing open reads as the end
+  EXPECT_EQ(File.ReadInt(), 0);
+  EXPECT_NO_THROW(File.CheckIO());  // and reading it fails no further
 }
 
 // Numbers straddling the reader's block boundary must not be split.
