@@ -17,6 +17,8 @@
 
 class TTextFile {
  public:
+  static constexpr size_t kBufferSize = 1 << 18;  // bytes per read()
+
   TTextFile();
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
@@ -53,7 +55,6 @@ class TTextFile {
 
  private:
   static constexpr int kEnd = -1;  // Peek()'s value at the end of data
-  static constexpr size_t kBufferSize = 1 << 18;
 
   int Peek();
   bool Fill();

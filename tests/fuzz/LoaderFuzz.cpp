@@ -17,6 +17,7 @@
 #include "Graph.h"
 #include "Host.h"
 #include "InOutError.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ namespace {
 constexpr int32_t kUntouched = -1;
 
 constexpr uint8_t kCtrlZ = 26;
-// The size of the blocks in which TTextFile reads a file.
-constexpr size_t kReaderBlock = 1 << 18;
 
 int scratch = -1;         // this process's file, rewritten for each input
 std::string scratchPath;  // what the path box holds
@@ -170,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // boundary, which a short input never reaches otherwise.
   if (size == 0 || data[0] == kCtrlZ) return 0;
   static std::vector<uint8_t> padded;
-  padded.assign(kReaderBlock - size / 2, ' ');
+  padded.assign(TTextFile::kBufferSize - size / 2, ' ');
   padded.insert(padded.end(), data, data + size);
   WriteScratch(padded.data(), padded.size());
   const std::string paddedOutcome = Load();
