@@ -9,11 +9,23 @@ namespace {
 
 bool IsVertex(int32_t v) { return v >= 1 && v <= MaxVertex; }
 
+// Empties the search's queue however the search ends. A finished search has
+// emptied it already; one that a failed put cuts short would otherwise leave
+// every node still queued allocated.
+struct TQueueDrain {
+  TVertexQueue& Queue;
+  ~TQueueDrain() {
+    int32_t v;
+    while (!QueueIsEmpty(Queue)) QueueGet(Queue, v);
+  }
+};
+
 }  // namespace
 
 void SearchComponent(int32_t count, int32_t start, TVertexMarks& visited, TVertexMarks& state) {
   TVertexQueue q;
   QueueInit(q);
+  TQueueDrain drain{q};
   state[start] = 1;
   QueuePut(q, start);
   while (!QueueIsEmpty(q)) {

@@ -99,9 +99,9 @@ void TTextFile::Reset() {
   if (path_.empty()) return Fail(ENOENT, "File not found");
   if (path_.find('\0') != std::string::npos) return Fail(ENOENT, "Invalid filename");
 
-  // O_NONBLOCK only for the open itself, so that a FIFO without a writer
-  // cannot freeze the caller; reads block as usual.
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // A FIFO is opened as any reader opens one: the open waits for a writer.
+  // Not waiting would read "no writer yet" as an empty file.
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int code = errno;
     return Fail(code, OpenErrorText(code, path_));
@@ -112,7 +112,6 @@ void TTextFile::Reset() {
     close(fd);
     return Fail(code, OpenErrorText(code, path_));
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   exhausted_ = false;
   if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1);
