@@ -110,6 +110,15 @@ void WriteSelfLoops(const fs::path& path, int32_t linesPerVertex) {
     for (int32_t i = 0; i < linesPerVertex; ++i) out.Line(v, v);
 }
 
+// The same edge "v v+1" repeated copies times in a row, for each v in turn.
+// Each run of equal entries leaves the table nearly ordered by Source, the
+// other shape that the first-entry pivot handles slowly.
+void WriteRepeatedEdges(const fs::path& path, int32_t copies) {
+  TLineWriter out(path);
+  for (int32_t v = 1; v < MaxVertex; ++v)
+    for (int32_t i = 0; i < copies; ++i) out.Line(v, v + 1);
+}
+
 struct TBenchFile {
   const char* Name;
   void (*Write)(const fs::path&);
@@ -125,6 +134,7 @@ const TBenchFile kFiles[] = {
     {"dense-sorted", WriteDenseSorted, true},
     {"blocks", [](const fs::path& p) { WriteBlocks(p, 4); }, true},
     {"self-loops-500k", [](const fs::path& p) { WriteSelfLoops(p, 50); }, true},
+    {"repeated-edges-500k", [](const fs::path& p) { WriteRepeatedEdges(p, 50); }, true},
 };
 
 fs::path dataDir;
@@ -240,7 +250,7 @@ class TSummaryReporter : public benchmark::ConsoleReporter {
     std::ostream& out = GetOutputStream();
     out << "\nMedians (ms; MB = 10^6 bytes)\n";
     char line[160];
-    std::snprintf(line, sizeof line, "%-16s %10s %10s %11s %10s %8s %9s\n", "file", "read+parse",
+    std::snprintf(line, sizeof line, "%-20s %10s %10s %11s %10s %8s %9s\n", "file", "read+parse",
                   "MB/s", "SortEdges", "std::sort", "ratio", "count");
     out << line;
     for (const TBenchFile& file : kFiles) {
@@ -250,7 +260,7 @@ class TSummaryReporter : public benchmark::ConsoleReporter {
       const fs::path path = dataDir / (std::string(file.Name) + ".txt");
       const double mbps =
           read > 0 && fs::exists(path) ? fs::file_size(path) / 1e6 / (read / 1e3) : -1;
-      std::snprintf(line, sizeof line, "%-16s %10s %10s %11s %10s %8s %9s\n", file.Name,
+      std::snprintf(line, sizeof line, "%-20s %10s %10s %11s %10s %8s %9s\n", file.Name,
                     Field(read).c_str(), Field(mbps).c_str(), Field(sort).c_str(),
                     Field(stdSort).c_str(),
                     sort > 0 && stdSort > 0 ? (Field(sort / stdSort) + "x").c_str() : "-",
