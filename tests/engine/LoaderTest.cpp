@@ -1,10 +1,13 @@
 // How the bytes of an edge-list file become entries of the edge table, and
 // every way a load can fail.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "TestSupport.h"
 
@@ -169,6 +172,48 @@ TEST_F(LoadFileErrors, SameFileLoadsAgainAfterTheFailure) {
   Dir.Write("later.txt", "1 2\n");
   EXPECT_EQ(LoadError(), "");
   EXPECT_EQ(EdgeCount, 2);
+}
+
+// A named pipe is read as any reader reads one: the load waits for a writer
+// and then takes everything it writes, however slowly. Each writer gives up
+// after a few seconds without a reader, so a load that did not wait fails
+// the test instead of leaving the writer stuck.
+TEST_F(HostFixture, FifoIsReadFromItsWriterToTheEnd) {
+  using namespace std::chrono_literals;
+  struct Row {
+    const char* name;
+    std::chrono::milliseconds connectAfter;
+    std::vector<std::string> pieces;  // written with a pause between them
+    int32_t entries;
+  };
+  const Row rows[] = {
+      {"writer connects late", 300ms, {"1 2\n3 4\n"}, 4},
+      {"writer writes slowly in pieces", 0ms, {"1", " 2\n3", " 4", "\n5 6"}, 6},
+      {"writer closes without writing", 100ms, {}, 0},
+  };
+  for (const Row& row : rows) {
+    Path = Dir.Path("fifo");
+    ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0);
+    std::thread writer([&] {
+      std::this_thread::sleep_for(row.connectAfter);
+      int fd = -1;
+      for (auto giveUp = std::chrono::steady_clock::now() + 5s;
+           fd < 0 && std::chrono::steady_clock::now() < giveUp; std::this_thread::sleep_for(10ms))
+        fd = open(Path.c_str(), O_WRONLY | O_NONBLOCK);  // fails while there is no reader
+      if (fd < 0) return;
+      fcntl(fd, F_SETFL, 0);
+      for (const std::string& piece : row.pieces) {
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(write(fd, piece.data(), piece.size()), static_cast<ssize_t>(piece.size())) << row.name;
+      }
+      close(fd);
+    });
+    EdgeCount = -1;
+    EXPECT_EQ(LoadError(), "") << row.name;
+    writer.join();
+    EXPECT_EQ(EdgeCount, row.entries) << row.name;
+    unlink(Path.c_str());
+  }
 }
 
 // A shorter load rewrites only its own entries; the older ones above it stay
