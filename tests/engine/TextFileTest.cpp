@@ -1,5 +1,6 @@
 // The reader on its own: number syntax, the 32-byte runs, line skipping and
 // the pending error. How passes become edges is LoaderTest's business.
+#include <algorithm>
 #include <cerrno>
 
 #include "TestSupport.h"
@@ -61,8 +62,51 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"DigitsThenLetters", "12ab", false, 0},
         NumberCase{"BadHexDigit", "$1G", false, 0},
         NumberCase{"ByteOrderMark", "\xEF\xBB\xBF" "1", false, 0},
-        NumberCase{"HighByte", "\xFF", false, 0}),
+        NumberCase{"HighByte", "\xFF", false, 0},
+        // Overflow that a narrower sum would wrap or a looser cap would let by.
+        NumberCase{"WrapsPast32Bits", "4294967297", false, 0},
+        NumberCase{"TenTimesTheSmallest", "-21474836480", false, 0},
+        // The bytes on either side of each range of digits.
+        NumberCase{"ColonAfterDigits", "1:", false, 0},
+        NumberCase{"SlashAfterDigits", "1/", false, 0},
+        NumberCase{"ColonAlone", ":", false, 0},
+        NumberCase{"DelAfterADigit", "1\x7f", false, 0},
+        NumberCase{"FfAfterADigit", "1\xff", false, 0},
+        NumberCase{"HexEdgesOfTheLetters", "$aFAf", true, 0xafaf},
+        NumberCase{"HexUpperG", "$1G", false, 0},
+        NumberCase{"HexLowerG", "$1g", false, 0},
+        NumberCase{"HexAt", "$1@", false, 0},
+        NumberCase{"HexBacktick", "$1`", false, 0},
+        NumberCase{"HexColon", "0x1:", false, 0},
+        NumberCase{"HexSlash", "x/", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The same rows read from a file: once alone, where the reader copies the
+// run out of its buffer, and once followed by enough ordinary lines that the
+// run is parsed in place. Either way the number ends at the blank, and the
+// next one is read whole.
+TEST_P(NumberSyntax, ReadsTheSameFromAFile) {
+  const NumberCase& c = GetParam();
+  const std::string tail = " 9\n1 2\n3 4\n5 6\n7 8\n9 10\n11 12\n13 14\n";
+  TempDir dir;
+  for (const std::string& bytes : {c.text, c.text + tail}) {
+    TTextFile file;
+    file.Assign(dir.Write("number", bytes));
+    file.Reset();
+    file.CheckIO();
+    const int32_t value = file.ReadInt();
+    const bool followed = bytes.size() > c.text.size();
+    const int32_t next = file.ReadInt();
+    try {
+      file.CheckIO();
+      EXPECT_TRUE(c.valid) << (followed ? "in place" : "alone");
+      EXPECT_EQ(value, c.value) << (followed ? "in place" : "alone");
+    } catch (const EInOutError& e) {
+      EXPECT_FALSE(c.valid) << (followed ? "in place" : "alone") << ": " << e.what();
+    }
+    EXPECT_EQ(next, followed ? 9 : 0);
+  }
+}
 
 // A reader opened on a file of the given bytes.
 class TextFile : public ::testing::Test {
@@ -146,5 +190,97 @@ TEST_F(TextFile, NumbersAcrossBlockBoundaries) {
   EXPECT_TRUE(f.Eof());
   EXPECT_NO_THROW(f.CheckIO());
 }
+
+// What the loader's passes read: each pass's pair, up to the first pass
+// whose error CheckIO raises, and that error's text.
+struct TPasses {
+  std::vector<std::pair<int32_t, int32_t>> Pairs;
+  std::string Error;
+  bool operator==(const TPasses&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TPasses& p) {
+  for (auto [a, b] : p.Pairs) os << "(" << a << ", " << b << ") ";
+  return os << (p.Error.empty() ? "" : "error: ") << p.Error;
+}
+
+TPasses ReadPasses(const std::string& path) {
+  TPasses out;
+  TTextFile file;
+  file.Assign(path);
+  file.Reset();
+  try {
+    file.CheckIO();
+    while (!file.Eof()) {
+      file.CheckIO();
+      const int32_t a = file.ReadInt();
+      const int32_t b = file.ReadInt();
+      file.ReadLn();
+      file.CheckIO();
+      out.Pairs.emplace_back(a, b);
+    }
+  } catch (const EInOutError& e) {
+    out.Error = e.what();
+  }
+  return out;
+}
+
+// Lines of "1 1" that fill exactly length bytes (at least 4), so that what
+// follows them starts at a chosen offset and they read as plain pairs.
+std::string Filler(size_t length) {
+  std::string text;
+  while (length - text.size() >= 8) text += "1 1\n";
+  text += "1 1";
+  text.append(length - text.size() - 1, ' ');  // blanks before the line end are skipped
+  return text + "\n";
+}
+
+struct SpanCase {
+  const char* name;
+  std::string bytes;
+
+  friend void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BlockBoundary : public ::testing::TestWithParam<SpanCase> {};
+
+// Each span is read starting at every offset from 40 bytes before the end of
+// the reader's first block to a few bytes after it, so each of its bytes in
+// turn is the last of one block or the first of the next. The passes after
+// the filler's must be those of the span read on its own.
+TEST_P(BlockBoundary, ReadsAsWithNoBoundary) {
+  TempDir dir;
+  // The passes of the span behind fillerLength bytes of filler, less the
+  // filler's own, one a line.
+  const auto readBehind = [&](size_t fillerLength) {
+    const std::string filler = Filler(fillerLength);
+    TPasses passes = ReadPasses(dir.Write("edges", filler + GetParam().bytes));
+    const auto fillerPairs = std::count(filler.begin(), filler.end(), '\n');
+    if (passes.Pairs.size() < size_t(fillerPairs)) return TPasses{{}, "filler not read: " + passes.Error};
+    passes.Pairs.erase(passes.Pairs.begin(), passes.Pairs.begin() + fillerPairs);
+    return passes;
+  };
+  const TPasses alone = readBehind(8);
+  for (int shift = -40; shift <= 4; ++shift)
+    ASSERT_EQ(readBehind(TTextFile::kBufferSize + shift), alone) << "span at block end " << shift;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, BlockBoundary,
+    ::testing::Values(
+        SpanCase{"Numbers", "1234567 89\n-0042 +7\n$1aF 0x7fffffff\n"},
+        SpanCase{"CrLf", "1 2\r\n3 4\r\n5 6\r\n"},
+        SpanCase{"LoneCr", "1 2\r3 4\r5 6\r\n7 8\n"},
+        SpanCase{"CtrlZAfterANumber", "1 2\n3 14\x1a" "5 6\n"},
+        SpanCase{"CtrlZAfterABlank", "1 2\n3 14 \x1a" "5 6\n"},
+        SpanCase{"CtrlZAfterALineEnd", "1 2\n3 14\n\x1a" "5 6\n"},
+        SpanCase{"RunLongerThan32Bytes", "1 2\n" + std::string(32, '0') + "1 2 3\n4 5\n"},
+        SpanCase{"Run32BytesExactly", "1 2\n" + std::string(31, '0') + "1 2\n4 5\n"},
+        SpanCase{"SkippedLineTail", "1 2 skipped $$ tail 123456789012345678901234567890123\n7 8\n"},
+        SpanCase{"BadNumber", "1 2\n3 4x\n5 6\n"},
+        SpanCase{"EndOfFileAfterANumber", "1 2\n3 4"},
+        SpanCase{"EndOfFileAfterOneNumber", "1 2\n3"},
+        SpanCase{"EndOfFileAfterBlanks", "1 2\n\r\n  "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
