@@ -57,11 +57,6 @@ QString ApplicationTitle(const QString& path) {
   return name.left(1) + name.mid(1).toLower();
 }
 
-QString ErrorDisplayText(const QString& message) {
-  if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-  return message;
-}
-
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title(ApplicationTitle(applicationFilePath())) {
   // Lets Wayland and docks match the window to the installed desktop entry.
@@ -87,7 +82,7 @@ std::function<void()> TApplication::Guard(std::function<void()> handler) {
 }
 
 void TApplication::ShowException(const QString& message) {
-  ShowBox(QMessageBox::Critical, ErrorDisplayText(message));
+  ShowBox(QMessageBox::Critical, QString::fromStdString(ErrorBoxText(message.toStdString())));
 }
 
 void TApplication::ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }

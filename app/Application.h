@@ -13,10 +13,6 @@
 // character after the first in lower case ("Graph.Tool" gives "Graph").
 QString ApplicationTitle(const QString& path);
 
-// The text the error display shows for message: "." is appended when the
-// message is not empty and its last character's code is above 46 ('.').
-QString ErrorDisplayText(const QString& message);
-
 class TApplication : public QApplication {
   Q_OBJECT
 
@@ -33,8 +29,9 @@ class TApplication : public QApplication {
   // normally. Every handler of the window is connected through it.
   std::function<void()> Guard(std::function<void()> handler);
 
-  // The default error display: message (see ErrorDisplayText) in a modal box
-  // with the error icon and one OK button. Returns when the box is closed.
+  // The default error display: message, as ErrorBoxText (Host.h) gives it,
+  // in a modal box with the error icon and one OK button. Returns when the
+  // box is closed.
   void ShowException(const QString& message);
 
   // The result dialog: text in a modal box without icon, one OK button that

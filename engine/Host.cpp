@@ -16,3 +16,8 @@ std::string PathBoxText() { return pathBox ? pathBox() : std::string(); }
 void ShowMessage(const std::string& text) {
   if (messageShower) messageShower(text);
 }
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
+  return message;
+}
