@@ -3,20 +3,24 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
 #include <new>
 #include <string>
 
 #include "Host.h"
+#include "Unit1.h"
 
 namespace {
 
 // A message box as both the result and the error display use it.
 class TMessageBox : public QMessageBox {
  public:
-  TMessageBox(Icon icon, const QString& title, const QString& text)
-      : QMessageBox(icon, title, text, Ok) {
+  // A parent makes the box its transient: the window manager keeps the two
+  // together and gives the box a dialog's frame.
+  TMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
+      : QMessageBox(icon, title, text, Ok, parent) {
     // Messages are shown as they are, never as markup.
     setTextFormat(Qt::PlainText);
     setDefaultButton(Ok);
@@ -62,6 +66,12 @@ TApplication::TApplication(int& argc, char** argv)
   // Lets Wayland and docks match the window to the installed desktop entry.
   // The display name stays unset: Qt would append it to every window title.
   setDesktopFileName(QStringLiteral("komponens"));
+  // Every window shows this icon, installed or not. PNG, because Qt reads
+  // SVG only through a plugin that a user may not have.
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/komponens-%1.png").arg(size), QSize(size, size));
+  setWindowIcon(icon);
   BindShowMessage([this](const std::string& text) { ShowMessage(QString::fromStdString(text)); });
 }
 
@@ -88,7 +98,7 @@ void TApplication::ShowException(const QString& message) {
 void TApplication::ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
 
 void TApplication::ShowBox(QMessageBox::Icon icon, const QString& text) {
-  TMessageBox box(icon, title, text);
+  TMessageBox box(icon, title, text, Form1);
   box.exec();
 }
 

@@ -36,6 +36,7 @@ class TApplication : public QApplication {
 
   // The result dialog: text in a modal box without icon, one OK button that
   // answers both Enter and Esc, centred on the screen. Returns when closed.
+  // Both boxes are transient for the main window (Form1) while there is one.
   void ShowMessage(const QString& text);
 
  private:

@@ -3,9 +3,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <string>
@@ -28,6 +32,17 @@ QString DraggedPath(const QMimeData* data) {
   return {};
 }
 
+// Size, Type and Date of the dialog's detail view at least as wide as their
+// texts and headings; never narrower than before, so a hand-set width stays.
+void WidenDetailColumns(QTreeView* files) {
+  QHeaderView* header = files->header();
+  for (int column = 1; column <= 3 && column < header->count(); ++column) {
+    const int needed = std::max(static_cast<QAbstractItemView*>(files)->sizeHintForColumn(column),
+                                header->sectionSizeHint(column));
+    if (header->sectionSize(column) < needed) header->resizeSection(column, needed);
+  }
+}
+
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(name));
@@ -46,6 +61,19 @@ TOpenDialog::TOpenDialog(QWidget* parent) : QFileDialog(parent) {
   setOption(DontUseNativeDialog);
   setAcceptMode(AcceptOpen);
   setFileMode(AnyFile);
+
+  // Qt gives the detail columns fixed widths measured on English sample
+  // texts, too narrow for many a locale's sizes and dates and for the file
+  // types it shows. Once a folder is listed they widen to what they hold.
+  auto* files = findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = findChild<QFileSystemModel*>();
+  if (files && model)
+    connect(model, &QFileSystemModel::directoryLoaded, files, [files] { WidenDetailColumns(files); });
+  // Room for the place list, a name column and the three detail columns,
+  // within the screen (less a margin for the frame).
+  const QFontMetrics metrics = fontMetrics();
+  const QSize room = screen()->availableGeometry().size() - QSize(40, 60);
+  resize(sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 130, metrics.height() * 28)).boundedTo(room));
 }
 
 bool TOpenDialog::Execute() {
@@ -73,6 +101,9 @@ TForm1::TForm1() {
   EditFile->setGeometry(place(16, 24, 121, 21));
   // Drops on the box go to the window, which takes a file's path, not its URL.
   EditFile->setAcceptDrops(false);
+  // The buttons read out their captions; the box has none to read.
+  EditFile->setAccessibleName(QStringLiteral("Edge-list file"));
+  EditFile->setAccessibleDescription(QStringLiteral("Path of the text file of vertex pairs to count"));
   BtnFile = NewButton(this, "BtnFile", QStringLiteral("Browse"), place(152, 24, 75, 25));
   BtnCount = NewButton(this, "BtnCount", QStringLiteral("Count"), place(88, 56, 75, 25));
   OpenDialog1 = new TOpenDialog(this);

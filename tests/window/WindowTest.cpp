@@ -1,9 +1,11 @@
 // The main window driven as a user drives it. Every modal box is answered by
 // a catcher that records what the box showed; every case gets a fresh window.
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <cstdlib>
 #include <cstring>
@@ -31,27 +34,62 @@ namespace {
 
 const QString Caption = QStringLiteral("Gráf komponens számítás");
 
+bool OnX11() { return QGuiApplication::platformName() == u"xcb"; }
+
+xcb_atom_t Atom(const char* name) {
+  xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return result;
+}
+
+// The raw value of an X11 property of window, as window managers read it.
+QByteArray XProperty(QWidget* window, xcb_atom_t property, xcb_atom_t type) {
+  xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window->winId(), property, type, 0, 1 << 20), nullptr);
+  if (!reply) return {};
+  const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  std::free(reply);
+  return value;
+}
+
 // The title the window system holds for window: on X11 the _NET_WM_NAME that
 // window managers show; elsewhere Qt's own, which is all there is.
 QString SystemTitle(QWidget* window) {
-  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() != u"xcb" || !x11) return window->windowHandle()->title();
-  xcb_connection_t* c = x11->connection();
-  const auto atom = [c](const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-  };
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, window->winId(), atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
-      nullptr);
-  if (!reply) return QStringLiteral("<no reply>");
-  const QString title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
-                                          xcb_get_property_value_length(reply));
-  std::free(reply);
-  return title;
+  if (!OnX11()) return window->windowHandle()->title();
+  return QString::fromUtf8(XProperty(window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING")));
+}
+
+// The window that window is transient for: on X11 its WM_TRANSIENT_FOR;
+// elsewhere Qt's transient parent. 0 for none.
+WId TransientFor(QWidget* window) {
+  if (!OnX11()) {
+    const QWindow* parent = window->windowHandle()->transientParent();
+    return parent ? parent->winId() : 0;
+  }
+  const QByteArray value = XProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+  return value.size() == sizeof(xcb_window_t) ? *reinterpret_cast<const xcb_window_t*>(value.data()) : 0;
+}
+
+// The sizes of window's icon: on X11 those in its _NET_WM_ICON (width, height,
+// then the pixels, for each size); elsewhere those of Qt's window icon.
+QList<QSize> IconSizes(QWidget* window) {
+  QList<QSize> sizes;
+  if (!OnX11()) {
+    for (const QSize& size : window->windowIcon().availableSizes()) sizes.append(size);
+    return sizes;
+  }
+  const QByteArray value = XProperty(window, Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+  const auto* words = reinterpret_cast<const uint32_t*>(value.data());
+  const qsizetype count = value.size() / 4;
+  for (qsizetype i = 0; i + 2 <= count;) {
+    const QSize size(int(words[i]), int(words[i + 1]));
+    sizes.append(size);
+    i += 2 + qsizetype(size.width()) * size.height();
+  }
+  return sizes;
 }
 
 // What one message box showed, and whether its answer closed it.
@@ -61,6 +99,8 @@ struct TBoxSeen {
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   qsizetype Buttons = 0;
   QPoint CentreOffset;  // from the middle of the screen's available area
+  WId TransientFor = 0;
+  QList<QSize> IconSizes;
   QString Clipboard;    // after Ctrl+C, when the catcher pressed it
   bool ClosedByKey = true;
 };
@@ -122,6 +162,8 @@ class TCatcher : public QObject {
     seen.Icon = box->icon();
     seen.Buttons = box->buttons().size();
     seen.CentreOffset = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+    seen.TransientFor = TransientFor(box);
+    seen.IconSizes = IconSizes(box);
     QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
     if (CopyFirst) {
       QGuiApplication::clipboard()->clear();
@@ -154,6 +196,9 @@ class TWindowTest : public QObject {
   void geometry();
   void tabOrderAndNoDefaultButton();
   void largeDesktopFontScalesTheWindow();
+  void iconOnTheWindowAndItsBoxes();
+  void accessibleNames_data();
+  void accessibleNames();
 
   void countShowsResultBox();
   void twoCountsAgreeAnsweredByEnterAndEsc();
@@ -164,6 +209,7 @@ class TWindowTest : public QObject {
   void ctrlCCopiesBoxText();
 
   void browseCancelOnFreshStartEmptiesBox();
+  void browseShowsDetailColumnsWhole();
   void browseConfirmedFillsFullPathAndIsRemembered_data();
   void browseConfirmedFillsFullPathAndIsRemembered();
 
@@ -300,6 +346,38 @@ void TWindowTest::largeDesktopFontScalesTheWindow() {
   }
 }
 
+void TWindowTest::iconOnTheWindowAndItsBoxes() {
+  for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(256, 256)})
+    QVERIFY2(IconSizes(Form1).contains(size), qPrintable(QStringLiteral("no %1 px icon").arg(size.width())));
+  Form1->EditFile->setText(dir.filePath("absent.txt"));
+  Count();
+  QCOMPARE(catcher->Boxes.size(), 1);
+  QVERIFY(catcher->Boxes[0].IconSizes.contains(QSize(16, 16)));
+}
+
+void TWindowTest::accessibleNames_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QAccessible::Role>("role");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("described");
+  QTest::newRow("EditFile") << "EditFile" << QAccessible::EditableText << "Edge-list file" << true;
+  QTest::newRow("BtnFile") << "BtnFile" << QAccessible::Button << "Browse" << false;
+  QTest::newRow("BtnCount") << "BtnCount" << QAccessible::Button << "Count" << false;
+}
+
+// What a screen reader announces for each control.
+void TWindowTest::accessibleNames() {
+  QFETCH(QString, control);
+  QFETCH(QAccessible::Role, role);
+  QFETCH(QString, name);
+  QFETCH(bool, described);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Form1->findChild<QWidget*>(control));
+  QVERIFY(accessible);
+  QCOMPARE(accessible->role(), role);
+  QCOMPARE(accessible->text(QAccessible::Name), name);
+  QCOMPARE(!accessible->text(QAccessible::Description).isEmpty(), described);
+}
+
 void TWindowTest::countShowsResultBox() {
   Form1->EditFile->setText(WriteFile("two-edges.txt", "1 2\n3 4\n"));
   Count();
@@ -310,6 +388,7 @@ void TWindowTest::countShowsResultBox() {
   QCOMPARE(box.Icon, QMessageBox::NoIcon);
   QCOMPARE(box.Buttons, 1);
   QVERIFY(box.ClosedByKey);
+  QCOMPARE(box.TransientFor, Form1->winId());
   QVERIFY2(box.CentreOffset.manhattanLength() <= 2,
            qPrintable(QStringLiteral("off the screen's centre by %1, %2").arg(box.CentreOffset.x()).arg(box.CentreOffset.y())));
 }
@@ -339,6 +418,7 @@ void TWindowTest::countOnMissingFileShowsErrorThenWorksAfterFix() {
   QCOMPARE(error.Caption, Application()->Title());
   QCOMPARE(error.Buttons, 1);
   QVERIFY(error.ClosedByKey);
+  QCOMPARE(error.TransientFor, Form1->winId());
   QCOMPARE(Form1->EditFile->text(), path);
 
   WriteFile("later.txt", "5 6\n");
@@ -399,6 +479,46 @@ void TWindowTest::browseCancelOnFreshStartEmptiesBox() {
   QCOMPARE(catcher->FileDialogs, 1);
   QCOMPARE(Form1->EditFile->text(), QString());
   QCOMPARE(catcher->Boxes.size(), 0);
+}
+
+// Files whose sizes, types and dates are long in their columns: the dialog
+// opens wide enough to show those columns whole, without scrolling.
+void TWindowTest::browseShowsDetailColumnsWhole() {
+  QDir folder(dir.filePath("browse"));
+  QVERIFY(folder.mkpath("."));
+  WriteFile("browse/a plain text file.txt", QByteArray(1023, '1'));
+  WriteFile("browse/notes.md", "# notes\n");
+  WriteFile("browse/large.dat", QByteArray(2'000'000, '\0'));
+  TOpenDialog* dialog = Form1->OpenDialog1;
+  dialog->setDirectory(folder.path());
+  dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(dialog));
+  auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  QVERIFY(files);
+  QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 3);
+
+  const QSize screen = dialog->screen()->availableGeometry().size();
+  QVERIFY(dialog->frameGeometry().width() <= screen.width() && dialog->frameGeometry().height() <= screen.height());
+  // What keeps a detail column from showing whole; empty when nothing does.
+  QHeaderView* header = files->header();
+  const auto cut = [&] {
+    QStringList cut;
+    for (int column = 1; column <= 3; ++column) {
+      const QString name = files->model()->headerData(column, Qt::Horizontal).toString();
+      const int left = header->sectionViewportPosition(column), width = header->sectionSize(column);
+      if (header->isSectionHidden(column))
+        cut << name + " hidden";
+      else if (width < static_cast<QAbstractItemView*>(files)->sizeHintForColumn(column))
+        cut << name + " narrower than its texts";
+      else if (left < 0 || left + width > files->viewport()->width())
+        cut << name + " not all in view";
+    }
+    return cut.join(u", ");
+  };
+  QTRY_COMPARE(cut(), QString());
+  // And the names keep a column of some width.
+  QVERIFY(header->sectionSize(0) >= files->fontMetrics().horizontalAdvance(QStringLiteral("a plain text file.txt")));
+  dialog->reject();
 }
 
 void TWindowTest::browseConfirmedFillsFullPathAndIsRemembered_data() {
@@ -482,6 +602,10 @@ void TWindowTest::dropFileUrl() {
 }
 
 int main(int argc, char* argv[]) {
+  // Qt's file dialog keeps its column widths in the user's settings, shared
+  // by every Qt program: the test neither reads nor writes the real ones.
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
   TApplication application(argc, argv);
   TWindowTest test;
   return QTest::qExec(&test, argc, argv);
