@@ -1,6 +1,6 @@
 #include <cstring>
-#include <string>
 
+#include "ComponentText.h"
 #include "Graph.h"
 #include "Host.h"
 #include "VertexQueue.h"
@@ -57,5 +57,5 @@ void CountComponents(int32_t count) {
     while (v <= MaxVertex && Visited[v] != 0) ++v;
   } while (v <= MaxVertex);
 
-  ShowMessage("Komponensek száma: " + std::to_string(components));
+  ShowMessage(CountMessage(components));
 }

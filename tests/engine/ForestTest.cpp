@@ -1,0 +1,217 @@
+// The forest against the window's own way, each the other's oracle: the same
+// text for every file, good or bad, and the same partition of the vertices.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <random>
+
+#include "ComponentText.h"
+#include "Forest.h"
+#include "ReadPairs.h"
+#include "TestSupport.h"
+
+namespace {
+
+class ForestFixture : public HostFixture {
+ protected:
+  // What the window shows for the file at Path: the count message, or the
+  // error's text and code.
+  std::string WindowText() {
+    Messages.clear();
+    try {
+      LoadEdges(EdgeCount);
+      CountComponents(EdgeCount);
+    } catch (const EInOutError& e) {
+      return ErrorText(e);
+    }
+    return Messages.size() == 1 ? Messages.front() : "shown " + std::to_string(Messages.size());
+  }
+
+  // The same through the forest.
+  static std::string ForestText() {
+    int32_t components = 0;
+    try {
+      LoadForest(components);
+    } catch (const EInOutError& e) {
+      return ErrorText(e);
+    }
+    return CountMessage(components);
+  }
+
+  static std::string ErrorText(const EInOutError& e) {
+    return std::string(e.what()) + " (" + std::to_string(e.ErrorCode) + ")";
+  }
+
+  // Both ways agree on the file at Path; returns the forest's text.
+  std::string AgreedText() {
+    const std::string forest = ForestText();
+    EXPECT_EQ(forest, WindowText()) << Path;
+    return forest;
+  }
+};
+
+// ---- Texts ----
+
+// Bytes that make a file hostile, each picked now and then: every way a
+// number can be good or bad, out of range or the blank pair, and every byte
+// that ends a line, a number or the data.
+std::string HostileFile(std::mt19937& rng, int tokens, double badness) {
+  static const char* const kGood[] = {"1", "2", "3", "17", "9999", "10000", "0010", "$1F", "0x2A", "X3", "+5"};
+  static const char* const kBad[] = {"0", "-3", "10001", "2147483648", "x", "1.5", "abc", "$", "-0x1", "$FFFFFFFF",
+                                     "00000000000000000000000000000000001"};
+  static const char* const kBlanks[] = {" ", " ", " ", "\t", "\n", "\n", "\r\n", "\r", "\r\r\n", "\n\n", " \n"};
+  std::uniform_real_distribution<double> chance(0, 1);
+  std::string text;
+  for (int i = 0; i < tokens; ++i) {
+    const double roll = chance(rng);
+    if (roll < badness)
+      text += kBad[rng() % std::size(kBad)];
+    else
+      text += kGood[rng() % std::size(kGood)];
+    if (chance(rng) < badness / 20) text += std::string(1, '\0');
+    if (chance(rng) < 0.0002) text += '\x1a';  // the data ends here
+    text += kBlanks[rng() % std::size(kBlanks)];
+  }
+  return text;
+}
+
+std::string Lines(const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  std::string text;
+  for (auto [a, b] : pairs) text += std::to_string(a) + " " + std::to_string(b) + "\n";
+  return text;
+}
+
+// The shapes that are slow for the window's sort, small.
+std::string GroupedSelfLoops(int32_t vertices, int32_t copies) {
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int32_t v = 1; v <= vertices; ++v)
+    for (int32_t i = 0; i < copies; ++i) pairs.emplace_back(v, v);
+  return Lines(pairs);
+}
+
+std::string RepeatedEdges(int32_t vertices, int32_t copies) {
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int32_t v = 1; v < vertices; ++v)
+    for (int32_t i = 0; i < copies; ++i) pairs.emplace_back(v, v + 1);
+  return Lines(pairs);
+}
+
+std::string SortedByFirstColumn(std::mt19937& rng, int32_t vertices, int32_t perVertex) {
+  std::uniform_int_distribution<int32_t> vertex(1, MaxVertex);
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int32_t v = 1; v <= vertices; ++v)
+    for (int32_t i = 0; i < perVertex; ++i) pairs.emplace_back(v, vertex(rng));
+  return Lines(pairs);
+}
+
+TEST_F(ForestFixture, HostileFilesGiveTheWindowsText) {
+  std::mt19937 rng(11);
+  int counted = 0;
+  for (int file = 0; file < 240; ++file) {
+    const double badness = file % 4 == 0 ? 0 : file % 4 == 1 ? 0.0001 : file % 4 == 2 ? 0.001 : 0.01;
+    Path = Dir.Write("hostile.txt", HostileFile(rng, 6000, badness));
+    if (AgreedText().rfind("Komponensek", 0) == 0) ++counted;
+  }
+  // Both outcomes must be well represented, or the comparison proves little.
+  EXPECT_GT(counted, 40);
+  EXPECT_LT(counted, 200);
+}
+
+TEST_F(ForestFixture, ShapesThatAreSlowForTheSortGiveTheWindowsText) {
+  std::mt19937 rng(12);
+  const std::string files[] = {
+      GroupedSelfLoops(100, 40),
+      GroupedSelfLoops(MaxVertex, 1),
+      RepeatedEdges(100, 40),
+      RepeatedEdges(MaxVertex, 1),
+      SortedByFirstColumn(rng, 100, 40),
+      SortedByFirstColumn(rng, 2000, 2),
+      GroupedSelfLoops(100, 40) + RepeatedEdges(50, 20) + "\r\n\r\n",
+  };
+  for (const std::string& bytes : files) {
+    Path = Dir.Write("shape.txt", bytes);
+    AgreedText();
+  }
+}
+
+TEST_F(ForestFixture, FilesThatDoNotOpenGiveTheWindowsText) {
+  Dir.Write("file.txt", "1 2\n");
+  mkdir(Dir.Path("folder").c_str(), 0755);
+  const std::string paths[] = {Dir.Path("missing.txt"), "", Dir.Path("no-such-folder/edges.txt"),
+                               Dir.Path("file.txt") + "/edges.txt", Dir.Path(std::string(300, 'n')),
+                               Dir.Path("folder")};
+  for (const std::string& path : paths) {
+    Path = path;
+    EXPECT_NE(AgreedText().rfind("Komponensek", 0), 0u);
+  }
+}
+
+// Every pair the table can hold, and what one more pass of each kind does.
+TEST_F(ForestFixture, TheLimitFallsOnTheSamePair) {
+  std::string full;
+  full.reserve(MaxPairs * 4 + 16);
+  for (int32_t i = 0; i < MaxPairs; ++i) full += i % 2 ? "1 2\n" : "3 3\n";
+  const struct {
+    std::string tail;
+    const char* text;
+  } rows[] = {
+      {"", "Komponensek száma: 9999"},
+      {"\r\n\r\n", "Komponensek száma: 9999"},  // the blank pass is dropped
+      {"4 5\n", "Too many edges (106)"},
+      {"0 0\n", "Komponensek száma: 9999"},  // a literal one reads the same
+      {"4 10001\n", "Vertex number out of range (106)"},
+      {"4 x\n", "Invalid numeric input (106)"},
+  };
+  for (const auto& row : rows) {
+    Path = Dir.Write("full.txt", full + row.tail);
+    EXPECT_EQ(AgreedText(), row.text) << row.tail;
+  }
+}
+
+// A failed load leaves the count it was given alone.
+TEST_F(ForestFixture, FailedLoadKeepsTheCount) {
+  int32_t components = 1234;
+  Path = Dir.Write("bad.txt", "1 2\n3 x\n");
+  EXPECT_THROW(LoadForest(components), EInOutError);
+  EXPECT_EQ(components, 1234);
+}
+
+// ---- Partitions ----
+
+// The leaders that the window's searches find: every vertex a search reaches
+// belongs to its start, the smallest vertex no earlier search reached.
+void SearchLeaders(TComponentLeaders& leaders) {
+  std::memset(Visited, 0, sizeof Visited);
+  std::memset(VertexState, 0, sizeof VertexState);
+  std::memset(leaders, 0, sizeof leaders);
+  for (int32_t start = 1; start <= MaxVertex; ++start) {
+    if (Visited[start]) continue;
+    SearchComponent(EdgeCount, start, Visited, VertexState);
+    for (int32_t v = start; v <= MaxVertex; ++v)
+      if (Visited[v] && leaders[v] == 0) leaders[v] = start;
+  }
+}
+
+TEST_F(ForestFixture, RandomGraphsSplitAsTheSearchSplitsThem) {
+  std::mt19937 rng(13);
+  std::uniform_int_distribution<int32_t> vertex(1, MaxVertex);
+  // From nearly all singletons through one giant component and many small
+  // ones to a single component.
+  for (int32_t pairs : {10, 3000, 4500, 5000, 6000, 9000, 30000, 60000, 4000, 0}) {
+    std::vector<std::pair<int32_t, int32_t>> edges;
+    for (int32_t i = 0; i < pairs; ++i) edges.emplace_back(vertex(rng), vertex(rng));
+    LoadBytes(Lines(edges));
+    static TComponentLeaders searched, forest;
+    SearchLeaders(searched);
+    int32_t components = -1;
+    LoadForest(components);
+    ForestLeaders(forest);
+    ASSERT_TRUE(std::equal(searched + 1, searched + MaxVertex + 1, forest + 1)) << pairs << " pairs";
+
+    int32_t leaders = 0;
+    for (int32_t v = 1; v <= MaxVertex; ++v) leaders += searched[v] == v;
+    EXPECT_EQ(components, leaders) << pairs << " pairs";
+  }
+}
+
+}  // namespace
