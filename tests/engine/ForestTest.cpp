@@ -208,6 +208,10 @@ TEST_F(ForestFixture, RandomGraphsSplitAsTheSearchSplitsThem) {
     ForestLeaders(forest);
     ASSERT_TRUE(std::equal(searched + 1, searched + MaxVertex + 1, forest + 1)) << pairs << " pairs";
 
+    std::string searchedSizes, forestSizes;
+    AppendSizeLines(searched, searchedSizes);
+    AppendSizeLines(forest, forestSizes);
+    EXPECT_EQ(forestSizes, searchedSizes) << pairs << " pairs";
     int32_t leaders = 0;
     for (int32_t v = 1; v <= MaxVertex; ++v) leaders += searched[v] == v;
     EXPECT_EQ(components, leaders) << pairs << " pairs";
