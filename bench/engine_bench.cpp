@@ -1,10 +1,14 @@
-// The three phases of a Count, timed apart on generated edge lists:
+// Both ways to a count, timed on generated edge lists. The window's, phase by
+// phase:
 //   ReadParse/<file>  the loader's reading loop alone, into Edges (no sort);
 //   SortEdges/<file>  SortEdges on the loaded, still unsorted entries;
 //   StdSort/<file>    std::sort by Source on the same entries, for scale;
 //   Count/<file>      CountComponents on the sorted table.
-// After the runs a summary table gives the medians, read speed and the ratio
-// SortEdges / std::sort.
+// The command-line counter's:
+//   Forest/<file>     LoadForest, the reading loop into the forest: the count;
+//   Members/<file>    the sizes and members text of the loaded forest.
+// After the runs a summary table gives the medians, read speed, the ratio
+// SortEdges / std::sort and each way's whole time.
 //
 // The files are generated once per run with fixed seeds into a temporary
 // folder that is removed at exit, or into $KOMPONENS_BENCH_DATA, which is
@@ -27,6 +31,8 @@
 
 #include <unistd.h>
 
+#include "ComponentText.h"
+#include "Forest.h"
 #include "Graph.h"
 #include "Host.h"
 
@@ -123,6 +129,7 @@ struct TBenchFile {
   const char* Name;
   void (*Write)(const fs::path&);
   bool Slow;  // the first-entry pivot takes long: one iteration per repetition
+  bool Unsortable = false;  // SortEdges would take minutes: left out
 };
 
 const TBenchFile kFiles[] = {
@@ -135,6 +142,8 @@ const TBenchFile kFiles[] = {
     {"blocks", [](const fs::path& p) { WriteBlocks(p, 4); }, true},
     {"self-loops-500k", [](const fs::path& p) { WriteSelfLoops(p, 50); }, true},
     {"repeated-edges-500k", [](const fs::path& p) { WriteRepeatedEdges(p, 50); }, true},
+    {"self-loops-5M", [](const fs::path& p) { WriteSelfLoops(p, kBigLines / MaxVertex); }, true, true},
+    {"repeated-edges-5M", [](const fs::path& p) { WriteRepeatedEdges(p, kBigLines / MaxVertex); }, true, true},
 };
 
 fs::path dataDir;
@@ -225,6 +234,37 @@ void BM_Count(benchmark::State& state, const TBenchFile* file) {
   state.SetLabel(shown);
 }
 
+// The command-line counter's whole count: the forest loaded from the file.
+void BM_Forest(benchmark::State& state, const TBenchFile* file) {
+  const fs::path path = FileOf(*file);
+  BindPathBox([&path] { return path.string(); });
+  int32_t components = 0;
+  for (auto _ : state) {
+    LoadForest(components);
+    benchmark::DoNotOptimize(components);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(path)));
+  state.SetLabel(CountMessage(components));
+}
+
+// What --sizes and --members add to it: both texts of the loaded forest.
+void BM_Members(benchmark::State& state, const TBenchFile* file) {
+  const fs::path path = FileOf(*file);
+  BindPathBox([&path] { return path.string(); });
+  int32_t components = 0;
+  LoadForest(components);
+  static TComponentLeaders leaders;
+  std::string text;
+  for (auto _ : state) {
+    text.clear();
+    ForestLeaders(leaders);
+    AppendSizeLines(leaders, text);
+    AppendMemberLines(leaders, text);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+
 // ---- The summary ----
 
 // Prints as the console reporter does and keeps each benchmark's median (or
@@ -250,21 +290,25 @@ class TSummaryReporter : public benchmark::ConsoleReporter {
     std::ostream& out = GetOutputStream();
     out << "\nMedians (ms; MB = 10^6 bytes)\n";
     char line[160];
-    std::snprintf(line, sizeof line, "%-20s %10s %10s %11s %10s %8s %9s\n", "file", "read+parse",
-                  "MB/s", "SortEdges", "std::sort", "ratio", "count");
+    // window = read+parse + SortEdges + count; forest = the forest's load.
+    const char* const format = "%-20s %10s %8s %10s %10s %7s %8s | %8s | %8s %8s\n";
+    std::snprintf(line, sizeof line, format, "file", "read+parse", "MB/s", "SortEdges", "std::sort",
+                  "ratio", "count", "window", "forest", "members");
     out << line;
     for (const TBenchFile& file : kFiles) {
       const double read = Median("ReadParse", file), sort = Median("SortEdges", file),
-                   stdSort = Median("StdSort", file), count = Median("Count", file);
-      if (read < 0 && sort < 0 && stdSort < 0 && count < 0) continue;
+                   stdSort = Median("StdSort", file), count = Median("Count", file),
+                   forest = Median("Forest", file), members = Median("Members", file);
+      if (read < 0 && sort < 0 && stdSort < 0 && count < 0 && forest < 0 && members < 0) continue;
       const fs::path path = dataDir / (std::string(file.Name) + ".txt");
       const double mbps =
           read > 0 && fs::exists(path) ? fs::file_size(path) / 1e6 / (read / 1e3) : -1;
-      std::snprintf(line, sizeof line, "%-20s %10s %10s %11s %10s %8s %9s\n", file.Name,
-                    Field(read).c_str(), Field(mbps).c_str(), Field(sort).c_str(),
-                    Field(stdSort).c_str(),
+      const double window = read > 0 && sort > 0 && count > 0 ? read + sort + count : -1;
+      std::snprintf(line, sizeof line, format, file.Name, Field(read).c_str(), Field(mbps).c_str(),
+                    Field(sort).c_str(), Field(stdSort).c_str(),
                     sort > 0 && stdSort > 0 ? (Field(sort / stdSort) + "x").c_str() : "-",
-                    Field(count).c_str());
+                    Field(count).c_str(), Field(window).c_str(), Field(forest).c_str(),
+                    Field(members).c_str());
       out << line;
     }
   }
@@ -297,13 +341,26 @@ void RegisterAll() {
     };
     shape(benchmark::RegisterBenchmark(("ReadParse/" + name).c_str(), BM_ReadParse, &file))
         ->UseRealTime();
-    auto* sortEdges = shape(
-        benchmark::RegisterBenchmark(("SortEdges/" + name).c_str(), BM_Sort<RunSortEdges>, &file));
-    sortEdges->UseManualTime();
-    if (file.Slow) sortEdges->Iterations(1);
+    if (!file.Unsortable) {
+      auto* sortEdges = shape(
+          benchmark::RegisterBenchmark(("SortEdges/" + name).c_str(), BM_Sort<RunSortEdges>, &file));
+      sortEdges->UseManualTime();
+      if (file.Slow) sortEdges->Iterations(1);
+    }
     shape(benchmark::RegisterBenchmark(("StdSort/" + name).c_str(), BM_Sort<RunStdSort>, &file))
         ->UseManualTime();
     shape(benchmark::RegisterBenchmark(("Count/" + name).c_str(), BM_Count, &file))->UseRealTime();
+    // The forest has no slow shape: as many iterations as any file needs.
+    benchmark::RegisterBenchmark(("Forest/" + name).c_str(), BM_Forest, &file)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly()
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("Members/" + name).c_str(), BM_Members, &file)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly()
+        ->UseRealTime();
   }
 }
 
