@@ -1,7 +1,8 @@
 // Hands arbitrary bytes to the loader as an edge-list file, counts whatever
 // loads, and aborts on a result that no file may produce. It checks what
-// every load and count must leave, and that blanks in front of the bytes
-// change nothing, not a second copy of the reading rules.
+// every load and count must leave, that the forest's count agrees, and that
+// blanks in front of the bytes change nothing, not a second copy of the
+// reading rules.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "ComponentText.h"
+#include "Forest.h"
 #include "Graph.h"
 #include "Host.h"
 #include "InOutError.h"
@@ -136,6 +139,22 @@ std::string Load() {
   return "";
 }
 
+// The command-line counter's way over the same file: the same error as the
+// window's load, or the message its count showed.
+void CheckForest(const std::string& outcome) {
+  int32_t components = kUntouched;
+  std::string forestOutcome;
+  try {
+    LoadForest(components);
+  } catch (const EInOutError& e) {
+    forestOutcome = e.what();
+    Require(components == kUntouched, "a failed forest load changed its count");
+  }
+  if (forestOutcome != outcome)
+    Fail("the forest's load \"" + forestOutcome + "\" differs from the window's \"" + outcome + "\"");
+  if (outcome.empty()) Require(CountMessage(components) == messages.front(), "the forest's count differs");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -162,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CountComponents(EdgeCount);
     CheckCounted();
   }
+  CheckForest(outcome);
 
   // Blanks in front of a file change nothing it holds, unless it is empty or
   // starts with Ctrl-Z (no pass at all, where behind blanks there is one).
