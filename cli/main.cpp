@@ -1,8 +1,12 @@
-// komponens-count [--] FILE...: counts each edge-list file as a Count press in
-// the window would, one after another in one process, and writes what the
-// window would show, one line per file: the result message, or the error
-// box's text. Exit status: 0 when every file was counted, 1 when any was not
-// or the output could not be written, 2 for a mistake in the command line.
+// komponens-count [--sizes] [--members] [--] FILE...: counts the components
+// of each edge-list file, one after another in one process, and writes what
+// the window's Count would show, one line per file: the result message, or
+// the error box's text; on request each count is followed by the component
+// sizes and members. It counts through the disjoint-set forest, straight from
+// the file, not through the window's edge table and sort: the same results,
+// with no slow class of file. Exit status: 0 when every file was counted, 1
+// when any was not or the output could not be written, 2 for a mistake in
+// the command line.
 
 #include <cstdio>
 #include <new>
@@ -10,24 +14,42 @@
 #include <string_view>
 #include <vector>
 
-#include "Graph.h"
+#include "ComponentText.h"
+#include "Forest.h"
 #include "Host.h"
 #include "InOutError.h"
 #include "Output.h"
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: komponens-count [--] FILE...\n";
+constexpr std::string_view Usage = "Usage: komponens-count [--sizes] [--members] [--] FILE...\n";
 
 constexpr std::string_view Help =
     "Counts the connected components of the graph in each edge-list FILE, on\n"
-    "the vertices 1..10000, as the komponens window's Count does, and writes\n"
-    "one line per FILE, in order: \"Komponensek száma: N\", or the error the\n"
-    "window would show, such as \"File not found.\". A FILE of - is standard\n"
-    "input; -- ends the options, so that a FILE may begin with -.\n"
+    "the vertices 1..10000, and writes one line per FILE, in order: what the\n"
+    "komponens window's Count would show, \"Komponensek száma: N\", or its\n"
+    "error, such as \"File not found.\". A FILE of - is standard input; --\n"
+    "ends the options, so that a FILE may begin with -.\n"
     "\n"
+    "      --sizes    after the count, one line per component size, largest\n"
+    "                 first: the size, a TAB, and how many components have it\n"
+    "      --members  after the count (and the sizes), one line per component,\n"
+    "                 in order of its smallest vertex: its vertices, ascending;\n"
+    "                 a vertex that no edge names is a line of its own\n"
     "      --help     show this help and exit\n"
     "      --version  show the version and exit\n"
+    "\n"
+    "With several FILEs and --sizes or --members, each FILE's block starts with\n"
+    "a line \"==> FILE <==\" and a blank line separates the blocks; a FILE that\n"
+    "fails gives its header and its error line.\n"
+    "\n"
+    "Examples:\n"
+    "  komponens-count --sizes edges.txt\n"
+    "      for the edges \"1 2\" and \"2 3\": the count line, then \"3<TAB>1\"\n"
+    "      (one component of 3) and \"1<TAB>9997\" (9997 of 1)\n"
+    "  komponens-count --members edges.txt | awk 'NF > 1'\n"
+    "      the count line and the components of two or more vertices, such\n"
+    "      as \"1 2 3\"\n"
     "\n"
     "Exit status: 0 when every FILE was counted, 1 when any was not or the\n"
     "output could not be written, 2 for a mistake in the command line.\n";
@@ -37,6 +59,8 @@ const std::string StandardInput = "/dev/stdin";
 
 struct TOptions {
   std::vector<std::string> Files;
+  bool Sizes = false;
+  bool Members = false;
   bool Help = false;
   bool Version = false;
   std::string Mistake;  // what is wrong with the command line; empty if nothing
@@ -53,6 +77,10 @@ TOptions ParseOptions(int argc, char** argv) {
       options.Files.emplace_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (arg == "--sizes") {
+      options.Sizes = true;
+    } else if (arg == "--members") {
+      options.Members = true;
     } else if (arg == "--help") {
       options.Help = true;
       return options;
@@ -68,21 +96,35 @@ TOptions ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// One Count press on file, its line written out. True when a count was shown.
-bool CountFile(const std::string& file) {
+// One file's block, written out as a whole: header, then the count line and
+// the details asked for, or the error line alone. True when the file was
+// counted.
+bool CountFile(const std::string& file, const TOptions& options, const std::string& header) {
+  std::string block = header;
   const std::string path = file == "-" ? StandardInput : file;
   BindPathBox([&path] { return path; });
   bool counted = false;
   try {
-    LoadEdges(EdgeCount);
-    CountComponents(EdgeCount);  // writes the result through ShowMessage
+    int32_t components = 0;
+    LoadForest(components);
+    block += CountMessage(components);
+    block += '\n';
+    if (options.Sizes || options.Members) {
+      static TComponentLeaders leaders;
+      ForestLeaders(leaders);
+      if (options.Sizes) AppendSizeLines(leaders, block);
+      if (options.Members) AppendMemberLines(leaders, block);
+    }
     counted = true;
   } catch (const EInOutError& error) {
-    WriteLine(ErrorBoxText(error.what()));
+    block += ErrorBoxText(error.what());
+    block += '\n';
   } catch (const std::bad_alloc&) {
-    WriteLine(ErrorBoxText("Out of memory"));
+    block += ErrorBoxText("Out of memory");
+    block += '\n';
   }
-  // A line a file, as it is ready: a reader of the pipe need not wait for
+  Write(block);
+  // A block a file, as it is ready: a reader of the pipe need not wait for
   // the rest, and one that has left stops the program here.
   FlushOutput();
   return counted;
@@ -110,8 +152,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  BindShowMessage([](const std::string& text) { WriteLine(text); });
+  // Headers as head writes them: only where blocks of several lines from
+  // several files need telling apart.
+  const bool headers = options.Files.size() > 1 && (options.Sizes || options.Members);
   bool allCounted = true;
-  for (const std::string& file : options.Files) allCounted = CountFile(file) && allCounted;
+  for (size_t i = 0; i < options.Files.size(); ++i) {
+    const std::string& file = options.Files[i];
+    const std::string header = !headers ? "" : (i > 0 ? "\n==> " : "==> ") + file + " <==\n";
+    allCounted = CountFile(file, options, header) && allCounted;
+  }
   return allCounted ? 0 : 1;
 }

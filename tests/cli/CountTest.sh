@@ -29,7 +29,7 @@ text() {
   printf -v "$1" '%s' "${t%.}"
 }
 
-usage='Usage: komponens-count [--] FILE...'
+usage='Usage: komponens-count [--sizes] [--members] [--] FILE...'
 
 # row NAME STATUS STDOUT STDERR STDIN ARGS...
 #   STDOUT is a pattern (printf %b escapes, then * as anything), matched
