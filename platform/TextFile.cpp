@@ -1,10 +1,5 @@
 #include "TextFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr unsigned char kCtrlZ = 26;
@@ -25,29 +20,6 @@ inline int HexDigit(unsigned char c) {
 }
 
 std::string SystemErrorText(int code) { return "I/O error " + std::to_string(code); }
-
-// ENOENT means two things: the file is missing from a folder that exists, or
-// a folder on the way to it is missing. Users are told which.
-bool DirectoryPartExists(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  struct stat st;
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string OpenErrorText(int code, const std::string& path) {
-  switch (code) {
-    case ENOENT: return DirectoryPartExists(path) ? "File not found" : "Invalid filename";
-    case ENOTDIR:
-    case ENAMETOOLONG: return "Invalid filename";
-    case EMFILE:
-    case ENFILE: return "Too many open files";
-    case EACCES:
-    case EPERM:
-    case EISDIR: return "File access denied";
-    default: return SystemErrorText(code);
-  }
-}
 
 }  // namespace
 
@@ -94,32 +66,18 @@ void TTextFile::Assign(const std::string& path) { path_ = path; }
 
 void TTextFile::Reset() {
   Close();
-  // An empty name would mean standard input, which a window does not have;
-  // a NUL would silently cut the name short.
-  if (path_.empty()) return Fail(ENOENT, "File not found");
-  if (path_.find('\0') != std::string::npos) return Fail(ENOENT, "Invalid filename");
-
-  // A FIFO is opened as any reader opens one: the open waits for a writer.
-  // Not waiting would read "no writer yet" as an empty file.
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    const int code = errno;
-    return Fail(code, OpenErrorText(code, path_));
-  }
-  struct stat st;
-  const int code = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (code != 0) {
-    close(fd);
-    return Fail(code, OpenErrorText(code, path_));
-  }
-  fd_ = fd;
+  int code;
+  std::string message;
+  const TFileHandle file = FileOpen(path_, code, message);
+  if (file == kNoFile) return Fail(code, message);
+  file_ = file;
   exhausted_ = false;
   if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1);
 }
 
 void TTextFile::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  FileClose(file_);
+  file_ = kNoFile;
   exhausted_ = true;
   pos_ = end_ = &kNoData;
 }
@@ -139,11 +97,10 @@ void TTextFile::RaisePending() {
 // read failure (which becomes the pending error), or when nothing is open.
 bool TTextFile::Fill() {
   if (exhausted_) return false;
-  ssize_t n;
-  do n = read(fd_, buffer_.get(), kBufferSize);
-  while (n < 0 && errno == EINTR);
+  int code;
+  const ptrdiff_t n = FileRead(file_, buffer_.get(), kBufferSize, code);
   if (n <= 0) {
-    if (n < 0) Fail(errno, SystemErrorText(errno));
+    if (n < 0) Fail(code, SystemErrorText(code));
     exhausted_ = true;
     return false;
   }

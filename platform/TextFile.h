@@ -14,10 +14,11 @@
 #include <string>
 
 #include "InOutError.h"
+#include "OsFile.h"
 
 class TTextFile {
  public:
-  static constexpr size_t kBufferSize = 1 << 18;  // bytes per read()
+  static constexpr size_t kBufferSize = 1 << 18;  // bytes per read
 
   TTextFile();
   TTextFile(const TTextFile&) = delete;
@@ -63,7 +64,7 @@ class TTextFile {
   [[noreturn]] void RaisePending();
 
   std::string path_;
-  int fd_ = -1;
+  TFileHandle file_ = kNoFile;
   // The bytes read are always followed by a Ctrl-Z, so the scanning loops
   // test for one byte value instead of the buffer's end: at a Ctrl-Z, pos_ ==
   // end_ means "refill", anything else is the real end of data.

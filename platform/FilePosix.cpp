@@ -1,0 +1,77 @@
+// The file layer on POSIX systems: open(2), read(2), close(2) and errno.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "OsFile.h"
+
+namespace {
+
+// ENOENT means two things: the file is missing from a folder that exists, or
+// a folder on the way to it is missing. Users are told which.
+bool DirectoryPartExists(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string OpenErrorText(int code, const std::string& path) {
+  switch (code) {
+    case ENOENT: return DirectoryPartExists(path) ? "File not found" : "Invalid filename";
+    case ENOTDIR:
+    case ENAMETOOLONG: return "Invalid filename";
+    case EMFILE:
+    case ENFILE: return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EISDIR: return "File access denied";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+}  // namespace
+
+TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
+  // An empty name would mean standard input, which a window does not have;
+  // a NUL would silently cut the name short.
+  code = ENOENT;
+  if (path.empty()) {
+    message = "File not found";
+    return kNoFile;
+  }
+  if (path.find('\0') != std::string::npos) {
+    message = "Invalid filename";
+    return kNoFile;
+  }
+
+  // A FIFO is opened as any reader opens one: the open waits for a writer.
+  // Not waiting would read "no writer yet" as an empty file.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    code = errno;
+    message = OpenErrorText(code, path);
+    return kNoFile;
+  }
+  struct stat st;
+  code = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (code != 0) {
+    close(fd);
+    message = OpenErrorText(code, path);
+    return kNoFile;
+  }
+  return fd;
+}
+
+ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code) {
+  ssize_t n;
+  do n = read(static_cast<int>(file), buffer, size);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) code = errno;
+  return n;
+}
+
+void FileClose(TFileHandle file) {
+  if (file != kNoFile) close(static_cast<int>(file));
+}

@@ -1,0 +1,72 @@
+// The file layer on Windows: CreateFileW, ReadFile, CloseHandle and
+// GetLastError. Paths arrive as UTF-8 and are opened as UTF-16.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <algorithm>
+
+#include "OsFile.h"
+
+namespace {
+
+std::string OpenErrorText(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND: return "File not found";
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_PATHNAME: return "Invalid filename";
+    case ERROR_TOO_MANY_OPEN_FILES: return "Too many open files";
+    case ERROR_ACCESS_DENIED:  // a directory too: it opens only for backup software
+    case ERROR_SHARING_VIOLATION: return "File access denied";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+// The UTF-16 form of a UTF-8 path; false when the bytes are not UTF-8.
+bool WidePath(const std::string& path, std::wstring& wide) {
+  const int size = static_cast<int>(path.size());
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+  if (n == 0) return false;
+  wide.resize(n);
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), n);
+  return true;
+}
+
+}  // namespace
+
+TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
+  // Windows calls an empty path a missing folder (ERROR_PATH_NOT_FOUND); it
+  // names no file, as on other systems. A NUL would cut the name short, and
+  // bytes that are not UTF-8 name no file at all.
+  DWORD error;
+  std::wstring wide;
+  if (path.empty()) {
+    error = ERROR_FILE_NOT_FOUND;
+  } else if (path.find('\0') != std::string::npos || !WidePath(path, wide)) {
+    error = ERROR_INVALID_NAME;
+  } else {
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<TFileHandle>(file);
+    error = GetLastError();
+  }
+  code = static_cast<int>(error);
+  message = OpenErrorText(error);
+  return kNoFile;
+}
+
+ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code) {
+  DWORD n = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, MAXDWORD));
+  if (!ReadFile(reinterpret_cast<HANDLE>(file), buffer, wanted, &n, nullptr)) {
+    code = static_cast<int>(GetLastError());
+    return -1;
+  }
+  return n;
+}
+
+void FileClose(TFileHandle file) {
+  if (file != kNoFile) CloseHandle(reinterpret_cast<HANDLE>(file));
+}

@@ -1,0 +1,27 @@
+// The operating system's part of reading a file: open, read, close, and the
+// messages of a failed open. Each system has one source file with these
+// functions (FilePosix.cpp, FileWin32.cpp) and CMake builds the one that
+// fits; the reader above them never asks which system it runs on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// An open file: a descriptor or a handle, whichever the system uses.
+using TFileHandle = intptr_t;
+constexpr TFileHandle kNoFile = -1;
+
+// Opens path for reading. The path is used as it stands: UTF-8 on Windows,
+// bytes in the local file-name encoding elsewhere. An empty path, a NUL in
+// the path and a directory are refused. On Windows, other programs may read
+// the file while it is open but not write it. On failure returns kNoFile and
+// sets code to the system's error code and message to the text users see.
+TFileHandle FileOpen(const std::string& path, int& code, std::string& message);
+
+// Reads up to size bytes into buffer and returns how many; 0 at the end of
+// the file. On failure returns -1 and sets code to the system's error code.
+ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code);
+
+// Closes file; harmless on kNoFile.
+void FileClose(TFileHandle file);
