@@ -1,7 +1,10 @@
 // How the bytes of an edge-list file become entries of the edge table, and
 // every way a load can fail.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -128,8 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
 class LoadFileErrors : public HostFixture {};
 
 TEST_F(LoadFileErrors, PathsThatDoNotOpen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "these are POSIX's codes; FileWin32Test has Windows' own";
+#endif
   const std::string file = Dir.Write("file.txt", "1 2\n");
-  mkdir(Dir.Path("folder").c_str(), 0755);
+  std::filesystem::create_directory(Dir.Native("folder"));
   struct Row {
     std::string path;
     const char* message;
@@ -160,10 +166,14 @@ TEST_F(LoadFileErrors, PathsThatDoNotOpen) {
 }
 
 TEST_F(LoadFileErrors, UnreadableFileIsAccessDenied) {
+#ifdef _WIN32
+  GTEST_SKIP() << "chmod cannot deny reading on Windows (an ACL would); FileWin32Test denies it by a lock";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file, so access cannot be denied";
   Path = Dir.Write("locked.txt", "1 2\n");
   chmod(Path.c_str(), 0);
   EXPECT_EQ(LoadError(), "File access denied");
+#endif
 }
 
 TEST_F(LoadFileErrors, SameFileLoadsAgainAfterTheFailure) {
@@ -179,6 +189,9 @@ TEST_F(LoadFileErrors, SameFileLoadsAgainAfterTheFailure) {
 // after a few seconds without a reader, so a load that did not wait fails
 // the test instead of leaving the writer stuck.
 TEST_F(HostFixture, FifoIsReadFromItsWriterToTheEnd) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFO in its file system (mkfifo)";
+#else
   using namespace std::chrono_literals;
   struct Row {
     const char* name;
@@ -214,6 +227,7 @@ TEST_F(HostFixture, FifoIsReadFromItsWriterToTheEnd) {
     EXPECT_EQ(EdgeCount, row.entries) << row.name;
     unlink(Path.c_str());
   }
+#endif
 }
 
 // A shorter load rewrites only its own entries; the older ones above it stay
