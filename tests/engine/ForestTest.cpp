@@ -1,7 +1,5 @@
 // The forest against the window's own way, each the other's oracle: the same
 // text for every file, good or bad, and the same partition of the vertices.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <random>
 
@@ -136,7 +134,7 @@ TEST_F(ForestFixture, ShapesThatAreSlowForTheSortGiveTheWindowsText) {
 
 TEST_F(ForestFixture, FilesThatDoNotOpenGiveTheWindowsText) {
   Dir.Write("file.txt", "1 2\n");
-  mkdir(Dir.Path("folder").c_str(), 0755);
+  std::filesystem::create_directory(Dir.Native("folder"));
   const std::string paths[] = {Dir.Path("missing.txt"), "", Dir.Path("no-such-folder/edges.txt"),
                                Dir.Path("file.txt") + "/edges.txt", Dir.Path(std::string(300, 'n')),
                                Dir.Path("folder")};
