@@ -43,6 +43,17 @@ void WidenDetailColumns(QTreeView* files) {
   }
 }
 
+// The path box's text as the engine takes a path: UTF-8 on Windows, where the
+// file layer opens it by its UTF-16 name; elsewhere the bytes of the local
+// file-name encoding, which is what the system's open takes.
+std::string EnginePath(const QString& text) {
+#ifdef Q_OS_WIN
+  return text.toStdString();
+#else
+  return QFile::encodeName(text).toStdString();
+#endif
+}
+
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(name));
@@ -116,9 +127,7 @@ TForm1::TForm1() {
   connect(BtnFile, &QPushButton::clicked, this, Application()->Guard([this] { BtnFileClick(); }));
   connect(BtnCount, &QPushButton::clicked, this, Application()->Guard([this] { BtnCountClick(); }));
 
-  BindPathBox([] {
-    return Form1 ? QFile::encodeName(Form1->EditFile->text()).toStdString() : std::string();
-  });
+  BindPathBox([] { return Form1 ? EnginePath(Form1->EditFile->text()) : std::string(); });
 }
 
 TForm1::~TForm1() {
