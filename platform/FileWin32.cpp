@@ -34,6 +34,15 @@ bool WidePath(const std::string& path, std::wstring& wide) {
   return true;
 }
 
+// Standard input, as a handle of its own that FileClose may close.
+HANDLE StandardInput() {
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  const HANDLE self = GetCurrentProcess();
+  if (!DuplicateHandle(self, GetStdHandle(STD_INPUT_HANDLE), self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    return INVALID_HANDLE_VALUE;
+  return copy;
+}
+
 }  // namespace
 
 TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
@@ -47,8 +56,12 @@ TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
   } else if (path.find('\0') != std::string::npos || !WidePath(path, wide)) {
     error = ERROR_INVALID_NAME;
   } else {
-    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // Windows has no name for standard input; programs that read it by name
+    // (komponens-count's "-") use the one POSIX systems have.
+    const HANDLE file = path == "/dev/stdin"
+                            ? StandardInput()
+                            : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<TFileHandle>(file);
     error = GetLastError();
   }
@@ -62,7 +75,8 @@ ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& co
   const DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, MAXDWORD));
   if (!ReadFile(reinterpret_cast<HANDLE>(file), buffer, wanted, &n, nullptr)) {
     code = static_cast<int>(GetLastError());
-    return -1;
+    // A pipe ends so when its writer has closed it.
+    return code == ERROR_BROKEN_PIPE ? 0 : -1;
   }
   return n;
 }
