@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ComponentText.h"
+#include "Entry.h"
 #include "Forest.h"
 #include "Host.h"
 #include "InOutError.h"
@@ -132,7 +133,7 @@ bool CountFile(const std::string& file, const TOptions& options, const std::stri
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int CountMain(int argc, char** argv) {
   OpenOutput();
   const TOptions options = ParseOptions(argc, argv);
   if (options.Help) {

@@ -1,0 +1,42 @@
+// The entry on Windows: the arguments arrive as UTF-16 and go on as UTF-8,
+// and standard output carries the same bytes as on other systems.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "Entry.h"
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+  const int length = static_cast<int>(std::wcslen(text));
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** wideArgv) {
+  // LF line ends, as elsewhere: text mode would write CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  // A console shows the UTF-8 bytes as the characters they are only under
+  // this code page; a file or a pipe takes the bytes as they are.
+  DWORD mode;
+  if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) SetConsoleOutputCP(CP_UTF8);
+
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(Utf8(wideArgv[i]));
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return CountMain(argc, argv.data());
+}
