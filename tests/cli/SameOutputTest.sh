@@ -16,7 +16,7 @@ examples=$(realpath "$(dirname "$0")/../../examples")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
-[ -d "$examples" ] && cp "$examples"/* .
+[ -d "$examples" ] && cp -r "$examples"/. .
 printf '1 2\n3 4\n' >two-edges.txt
 printf '1 2\r\n\r\n3 4\r\n\x1a5 6\n' >crlf-ctrl-z.txt
 printf '$10 0x1F\nx2 -0\n' >hex.txt

@@ -8,8 +8,8 @@
 
 namespace {
 
-// Wine looks up names of any length, where Windows refuses those it cannot
-// hold; its Windows codes are what these tests compare otherwise.
+// Wine looks a name of any length up and reports an over-long one as
+// missing; Windows refuses it as a name it cannot hold.
 const bool kUnderWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 
 struct OpenCase {
