@@ -35,10 +35,11 @@ same() {
   shift 2
   printf '%b' "$input" | "$host" "$@" >host.out 2>/dev/null
   local want=$?
-  printf '%b' "$input" | "${emulator[@]}" "$other" "$@" >other.out 2>/dev/null
+  printf '%b' "$input" | "${emulator[@]}" "$other" "$@" >other.out 2>other.err
   local got=$?
   if [ "$got" != "$want" ]; then
-    echo "FAIL $name: exit status $got, expected $want"
+    echo "FAIL $name: exit status $got, expected $want; standard output and error:"
+    cat other.out other.err
     failures=$((failures + 1))
   elif ! cmp -s host.out other.out; then
     echo "FAIL $name: standard output differs"
