@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
@@ -68,9 +69,10 @@ TApplication::TApplication(int& argc, char** argv)
   setDesktopFileName(QStringLiteral("komponens"));
   // Every window shows this icon, installed or not. PNG, because Qt reads
   // SVG only through a plugin that a user may not have.
+  // The renders are whatever sizes app/CMakeLists.txt puts in the resource.
   QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/komponens-%1.png").arg(size), QSize(size, size));
+  for (const QFileInfo& render : QDir(QStringLiteral(":/icons")).entryInfoList())
+    icon.addFile(render.filePath());
   setWindowIcon(icon);
   BindShowMessage([this](const std::string& text) { ShowMessage(QString::fromStdString(text)); });
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "InOutError.h"
 #include "OsFile.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::string OpenErrorText(int code, const std::string& path) {
     case EACCES:
     case EPERM:
     case EISDIR: return "File access denied";
-    default: return "I/O error " + std::to_string(code);
+    default: return SystemErrorText(code);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "InOutError.h"
 #include "OsFile.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string OpenErrorText(DWORD code) {
     case ERROR_TOO_MANY_OPEN_FILES: return "Too many open files";
     case ERROR_ACCESS_DENIED:  // a directory too: it opens only for backup software
     case ERROR_SHARING_VIOLATION: return "File access denied";
-    default: return "I/O error " + std::to_string(code);
+    default: return SystemErrorText(static_cast<int>(code));
   }
 }
 

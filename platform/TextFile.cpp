@@ -19,8 +19,6 @@ inline int HexDigit(unsigned char c) {
   return -1;
 }
 
-std::string SystemErrorText(int code) { return "I/O error " + std::to_string(code); }
-
 }  // namespace
 
 bool ParseNumber(const unsigned char* text, size_t length, int32_t& value) {
