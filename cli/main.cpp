@@ -19,6 +19,7 @@
 #include "Forest.h"
 #include "Host.h"
 #include "InOutError.h"
+#include "OsFile.h"
 #include "Output.h"
 
 namespace {
@@ -54,9 +55,6 @@ constexpr std::string_view Help =
     "\n"
     "Exit status: 0 when every FILE was counted, 1 when any was not or the\n"
     "output could not be written, 2 for a mistake in the command line.\n";
-
-// Standard input by name, so that the reader opens it as any other file.
-const std::string StandardInput = "/dev/stdin";
 
 struct TOptions {
   std::vector<std::string> Files;
@@ -97,13 +95,23 @@ TOptions ParseOptions(int argc, char** argv) {
   return options;
 }
 
+// Where the file's bytes come from: "-" is the standard input the program
+// was given, read from where it stands and left open for the next "-".
+void BindFile(const std::string& file) {
+  if (file == "-") {
+    BindInputFile(FileStandardInput());
+  } else {
+    BindInputFile(std::nullopt);
+    BindPathBox([&file] { return file; });
+  }
+}
+
 // One file's block, written out as a whole: header, then the count line and
 // the details asked for, or the error line alone. True when the file was
 // counted.
 bool CountFile(const std::string& file, const TOptions& options, const std::string& header) {
   std::string block = header;
-  const std::string path = file == "-" ? StandardInput : file;
-  BindPathBox([&path] { return path; });
+  BindFile(file);
   bool counted = false;
   try {
     int32_t components = 0;

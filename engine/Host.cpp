@@ -5,6 +5,7 @@
 namespace {
 TPathBoxReader pathBox;
 TMessageShower messageShower;
+std::optional<TFileHandle> inputFile;
 }  // namespace
 
 void BindPathBox(TPathBoxReader reader) { pathBox = std::move(reader); }
@@ -12,6 +13,10 @@ void BindPathBox(TPathBoxReader reader) { pathBox = std::move(reader); }
 void BindShowMessage(TMessageShower shower) { messageShower = std::move(shower); }
 
 std::string PathBoxText() { return pathBox ? pathBox() : std::string(); }
+
+void BindInputFile(std::optional<TFileHandle> file) { inputFile = file; }
+
+std::optional<TFileHandle> InputFile() { return inputFile; }
 
 void ShowMessage(const std::string& text) {
   if (messageShower) messageShower(text);

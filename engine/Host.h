@@ -1,11 +1,15 @@
 // The engine's two contacts with whatever hosts it: where the path of the
 // edge list comes from, and where the result message goes. The window binds
-// both at start-up; tests and command-line tools bind their own. Also the
+// both at start-up; tests and command-line tools bind their own. A
+// command-line tool may hand over an open file instead of a path. Also the
 // rule by which every host turns an error's message into the text it shows.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "OsFile.h"
 
 using TPathBoxReader = std::function<std::string()>;
 using TMessageShower = std::function<void(const std::string& text)>;
@@ -15,6 +19,12 @@ void BindShowMessage(TMessageShower shower);
 
 // The current text of the path box; empty while nothing is bound.
 std::string PathBoxText();
+
+// An open file that loads read instead of the file the path box names, from
+// where it stands, and leave open (see TTextFile::AssignOpen); std::nullopt,
+// the default, gives the path box back. The window never binds one.
+void BindInputFile(std::optional<TFileHandle> file);
+std::optional<TFileHandle> InputFile();
 
 // Shows text (UTF-8) and returns when the user has dismissed it; does nothing
 // while nothing is bound.

@@ -13,19 +13,23 @@
 // Pairs a file may hold: each one takes two of the MaxEdges entries.
 constexpr int32_t MaxPairs = MaxEdges / 2;
 
-// Reads the edge list named by the path box (see Host.h): two numbers a pass,
-// the rest of each line skipped. Hands every pair accepted to take(a, b) in
-// file order, the blank pair (0, 0) included, and returns how many it handed.
-// Throws EInOutError when the file cannot be opened or read, holds a bad
-// number, a pair outside 1..MaxVertex other than (0, 0), or more than
-// MaxPairs pairs; the pairs handed before stay handed. The file is closed
-// either way. take is inlined, so the loop costs what it did when it wrote
-// the table itself.
+// Reads the edge list named by the path box, or the open file bound in its
+// place (see Host.h): two numbers a pass, the rest of each line skipped.
+// Hands every pair accepted to take(a, b) in file order, the blank pair
+// (0, 0) included, and returns how many it handed. Throws EInOutError when
+// the file cannot be opened or read, holds a bad number, a pair outside
+// 1..MaxVertex other than (0, 0), or more than MaxPairs pairs; the pairs
+// handed before stay handed. The file is closed (an open file let go) either
+// way. take is inlined, so the loop costs what it did when it wrote the table
+// itself.
 template <class TTake>
 int32_t ReadPairs(TTake&& take) {
   // A raise leaves through the file's destructor, which closes it.
   TTextFile file;
-  file.Assign(PathBoxText());
+  if (const std::optional<TFileHandle> input = InputFile())
+    file.AssignOpen(*input);
+  else
+    file.Assign(PathBoxText());
   file.Reset();
   file.CheckIO();
 

@@ -55,14 +55,27 @@ TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
     message = OpenErrorText(code, path);
     return kNoFile;
   }
-  struct stat st;
-  code = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (code != 0) {
+  if (!FileReadable(fd, code, message)) {
     close(fd);
-    message = OpenErrorText(code, path);
     return kNoFile;
   }
   return fd;
+}
+
+TFileHandle FileStandardInput() { return STDIN_FILENO; }
+
+bool FileReadable(TFileHandle file, int& code, std::string& message) {
+  struct stat st;
+  code = fstat(static_cast<int>(file), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (code == 0) return true;
+  // Neither error is about a name: EBADF has no text of its own.
+  message = code == EISDIR ? "File access denied" : SystemErrorText(code);
+  return false;
+}
+
+void FileUnread(TFileHandle file, size_t count) {
+  // Fails harmlessly (ESPIPE) on what cannot seek.
+  if (count > 0) lseek(static_cast<int>(file), -static_cast<off_t>(count), SEEK_CUR);
 }
 
 ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code) {

@@ -35,15 +35,6 @@ bool WidePath(const std::string& path, std::wstring& wide) {
   return true;
 }
 
-// Standard input, as a handle of its own that FileClose may close.
-HANDLE StandardInput() {
-  HANDLE copy = INVALID_HANDLE_VALUE;
-  const HANDLE self = GetCurrentProcess();
-  if (!DuplicateHandle(self, GetStdHandle(STD_INPUT_HANDLE), self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
-    return INVALID_HANDLE_VALUE;
-  return copy;
-}
-
 }  // namespace
 
 TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
@@ -57,18 +48,34 @@ TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
   } else if (path.find('\0') != std::string::npos || !WidePath(path, wide)) {
     error = ERROR_INVALID_NAME;
   } else {
-    // Windows has no name for standard input; programs that read it by name
-    // (komponens-count's "-") use the one POSIX systems have.
-    const HANDLE file = path == "/dev/stdin"
-                            ? StandardInput()
-                            : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<TFileHandle>(file);
     error = GetLastError();
   }
   code = static_cast<int>(error);
   message = OpenErrorText(error);
   return kNoFile;
+}
+
+TFileHandle FileStandardInput() { return reinterpret_cast<TFileHandle>(GetStdHandle(STD_INPUT_HANDLE)); }
+
+bool FileReadable(TFileHandle file, int& code, std::string& message) {
+  // A program started without standard input has none of these two.
+  const HANDLE handle = reinterpret_cast<HANDLE>(file);
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) return true;
+  code = ERROR_INVALID_HANDLE;
+  message = SystemErrorText(code);
+  return false;
+}
+
+void FileUnread(TFileHandle file, size_t count) {
+  // Moving a pipe's position is undefined, not an error: only disk files move.
+  const HANDLE handle = reinterpret_cast<HANDLE>(file);
+  if (count == 0 || GetFileType(handle) != FILE_TYPE_DISK) return;
+  LARGE_INTEGER back;
+  back.QuadPart = -static_cast<LONGLONG>(count);
+  SetFilePointerEx(handle, back, nullptr, FILE_CURRENT);
 }
 
 ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code) {

@@ -15,10 +15,24 @@ constexpr TFileHandle kNoFile = -1;
 // Opens path for reading. The path is used as it stands: UTF-8 on Windows,
 // bytes in the local file-name encoding elsewhere. An empty path, a NUL in
 // the path and a directory are refused. On Windows, other programs may read
-// the file while it is open but not write it, and "/dev/stdin" is standard
-// input as on Linux. On failure returns kNoFile and sets code to the
-// system's error code and message to the text users see.
+// the file while it is open but not write it. On failure returns kNoFile and
+// sets code to the system's error code and message to the text users see.
 TFileHandle FileOpen(const std::string& path, int& code, std::string& message);
+
+// Standard input as the program was given it, which may be closed; reading
+// it then fails with the system's error for a bad handle.
+TFileHandle FileStandardInput();
+
+// Whether an open file that was handed over can be read as FileOpen's files
+// are. False, with code and message set as FileOpen sets them, for a handle
+// that is no open file, and on POSIX systems for a folder; on Windows a
+// folder is left to the first read, which fails.
+bool FileReadable(TFileHandle file, int& code, std::string& message);
+
+// Sets a file that can seek count bytes back from where it stands, so that
+// whoever reads it next starts there; a pipe, a socket or a terminal is left
+// as it is.
+void FileUnread(TFileHandle file, size_t count);
 
 // Reads up to size bytes into buffer and returns how many; 0 at the end of
 // the file. On failure returns -1 and sets code to the system's error code.

@@ -60,21 +60,40 @@ TTextFile::TTextFile() : pos_(&kNoData), end_(&kNoData) {}
 
 TTextFile::~TTextFile() { Close(); }
 
-void TTextFile::Assign(const std::string& path) { path_ = path; }
+void TTextFile::Assign(const std::string& path) {
+  path_ = path;
+  given_ = false;
+}
+
+void TTextFile::AssignOpen(TFileHandle file) {
+  givenFile_ = file;
+  given_ = true;
+}
 
 void TTextFile::Reset() {
   Close();
   int code;
   std::string message;
-  const TFileHandle file = FileOpen(path_, code, message);
-  if (file == kNoFile) return Fail(code, message);
-  file_ = file;
+  if (given_) {
+    if (!FileReadable(givenFile_, code, message)) return Fail(code, message);
+    file_ = givenFile_;
+  } else {
+    file_ = FileOpen(path_, code, message);
+    if (file_ == kNoFile) return Fail(code, message);
+  }
   exhausted_ = false;
   if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1);
 }
 
 void TTextFile::Close() {
-  FileClose(file_);
+  if (file_ != kNoFile && given_) {
+    // The bytes read ahead and not used go back, a Ctrl-Z that ended the
+    // data being used.
+    const bool atCtrlZ = pos_ < end_ && *pos_ == kCtrlZ;
+    FileUnread(file_, static_cast<size_t>(end_ - pos_) - atCtrlZ);
+  } else {
+    FileClose(file_);
+  }
   file_ = kNoFile;
   exhausted_ = true;
   pos_ = end_ = &kNoData;

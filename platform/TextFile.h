@@ -28,8 +28,15 @@ class TTextFile {
   // Names the file that Reset() will open. The path is used as it stands.
   void Assign(const std::string& path);
 
+  // Makes Reset() read a file that is already open (standard input), from
+  // where it stands, instead of a named one. The reader never closes it:
+  // Close() leaves it open, and one that can seek just past the last byte
+  // used, so that whoever reads it next goes on from there.
+  void AssignOpen(TFileHandle file);
+
   // Opens the file for reading. The file must exist; a directory or an empty
-  // path is refused. On failure the pending error says why and nothing is open.
+  // path is refused, and so is an open file that is a directory or closed.
+  // On failure the pending error says why and nothing is open.
   void Reset();
 
   // True when the next byte is the end of data. Skips nothing.
@@ -46,7 +53,8 @@ class TTextFile {
   // data. A CR alone ends nothing.
   void ReadLn();
 
-  // Closes the file; harmless when it is not open.
+  // Closes the file (or lets a file it was given go); harmless when it is
+  // not open.
   void Close();
 
   // Raises the pending error, if any, and clears it.
@@ -64,7 +72,9 @@ class TTextFile {
   [[noreturn]] void RaisePending();
 
   std::string path_;
-  TFileHandle file_ = kNoFile;
+  bool given_ = false;          // reads givenFile_, not the file path_ names
+  TFileHandle givenFile_ = kNoFile;
+  TFileHandle file_ = kNoFile;  // open while not kNoFile
   // The bytes read are always followed by a Ctrl-Z, so the scanning loops
   // test for one byte value instead of the buffer's end: at a Ctrl-Z, pos_ ==
   // end_ means "refill", anything else is the real end of data.

@@ -13,6 +13,8 @@ printf '1 2\n3 4\n' >two-edges.txt
 printf '1 x\n' >bad.txt
 : >empty.txt
 printf '5 6\n' >./-x
+printf '1 2\n\x1a3 4\n5 6\n' >ctrl-z.txt
+printf '1 x\n3 4\n' >bad-first.txt
 mkdir folder
 
 failures=0
@@ -74,6 +76,59 @@ row "no FILE" 2 "" usage ""
 row "only --" 2 "" usage "" --
 row "unknown option" 2 "" usage "" -x
 row "unknown long option" 2 "" usage "" two-edges.txt --bogus
+
+# Standard input as the program was given it, read from where it stands as
+# cat reads it: whatever stands behind descriptor 0.
+# input_row NAME STATUS STDOUT COMMAND: COMMAND, a shell line that runs
+# "$count", must write exactly STDOUT (printf %b escapes) and end with STATUS
+# (the status of the last command in it), with nothing on standard error.
+input_row() {
+  local name=$1 status=$2 want_out
+  want_out=$(printf '%b.' "$3")
+  want_out=${want_out%.}
+  eval "$4" >out.txt 2>err.txt
+  local got=$?
+  local out err
+  text out out.txt
+  text err err.txt
+  [ "$got" = "$status" ] || fail "$name" "exit status $got, expected $status"
+  [ "$out" = "$want_out" ] || fail "$name" "standard output was: $out"
+  [ -z "$err" ] || fail "$name" "standard error was: $err"
+}
+
+# A socket that holds the bytes of file $1, as standard input of the rest.
+on_socket() {
+  perl -MSocket -e 'socketpair(my $a, my $b, AF_UNIX, SOCK_STREAM, 0) or die;
+    open(my $f, "<", shift) or die; local $/; syswrite($b, <$f>) or die; close $b;
+    open(STDIN, "<&", $a) or die; close $a; exec @ARGV or die' "$@"
+}
+
+input_row "a file read partly before" 0 'Komponensek száma: 9999\n' \
+  '{ read -r line; "$count" -; } <two-edges.txt'
+input_row "a pipe read partly before" 0 'Komponensek száma: 9999\n' \
+  'cat two-edges.txt | { read -r line; "$count" -; }'
+input_row "- - on a file: nothing after the whole" 0 'Komponensek száma: 9998\nKomponensek száma: 10000\n' \
+  '"$count" - - <two-edges.txt'
+input_row "- - on a pipe" 0 'Komponensek száma: 9998\nKomponensek száma: 10000\n' \
+  'cat two-edges.txt | "$count" - -'
+input_row "- - split at a Ctrl-Z" 0 'Komponensek száma: 9999\nKomponensek száma: 9998\n' \
+  '"$count" - - <ctrl-z.txt'
+input_row "- - split at a bad number's line" 1 'Invalid numeric input.\nKomponensek száma: 9999\n' \
+  '"$count" - - <bad-first.txt'
+input_row "what the counter leaves, cat reads" 0 'Komponensek száma: 9999\n3 4\n5 6\n' \
+  '{ "$count" -; cat; } <ctrl-z.txt'
+input_row "a socket" 0 'Komponensek száma: 9998\n' 'on_socket two-edges.txt "$count" -'
+input_row "closed" 1 'I/O error 9.\n' '"$count" - <&-'
+input_row "closed, after a file" 1 'Komponensek száma: 9998\nI/O error 9.\n' '"$count" two-edges.txt - <&-'
+input_row "a folder" 1 'File access denied.\n' '"$count" - <folder'
+# A file that only the parent may open, handed over open.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  cp two-edges.txt private.txt
+  chmod 600 private.txt
+  chmod 755 .
+  input_row "a file the program may not open itself" 0 'Komponensek száma: 9998\n' \
+    'setpriv --reuid=65534 --regid=65534 --clear-groups "$count" - <private.txt'
+fi
 
 # Standard output that cannot be written: status 1 and one line on standard
 # error, whatever was being written.

@@ -144,6 +144,23 @@ TEST_F(ForestFixture, FilesThatDoNotOpenGiveTheWindowsText) {
   }
 }
 
+// What komponens-count's "-" does with standard input: each load reads the
+// open file from where the last one stopped, and leaves it open.
+TEST_F(ForestFixture, AnOpenFileIsReadInPlaceOfThePathBox) {
+  Path = Dir.Write("named.txt", "9 10\n");
+  int code;
+  std::string message;
+  const TFileHandle file = FileOpen(Dir.Write("given.txt", "1 2\n\x1a" "3 4\n5 6\n"), code, message);
+  ASSERT_NE(file, kNoFile) << message;
+  BindInputFile(file);
+  EXPECT_EQ(ForestText(), "Komponensek száma: 9999");  // up to the Ctrl-Z
+  EXPECT_EQ(ForestText(), "Komponensek száma: 9998");  // the rest
+  EXPECT_EQ(ForestText(), "Komponensek száma: 10000");
+  BindInputFile(std::nullopt);
+  EXPECT_EQ(ForestText(), "Komponensek száma: 9999");
+  FileClose(file);
+}
+
 // Every pair the table can hold, and what one more pass of each kind does.
 TEST_F(ForestFixture, TheLimitFallsOnTheSamePair) {
   std::string full;

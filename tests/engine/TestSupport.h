@@ -62,6 +62,7 @@ class HostFixture : public ::testing::Test {
   void TearDown() override {
     BindPathBox(nullptr);
     BindShowMessage(nullptr);
+    BindInputFile(std::nullopt);
   }
 
   // Loads bytes as the edge-list file into EdgeCount.

@@ -204,10 +204,8 @@ std::ostream& operator<<(std::ostream& os, const TPasses& p) {
   return os << (p.Error.empty() ? "" : "error: ") << p.Error;
 }
 
-TPasses ReadPasses(const std::string& path) {
+TPasses ReadPasses(TTextFile& file) {
   TPasses out;
-  TTextFile file;
-  file.Assign(path);
   file.Reset();
   try {
     file.CheckIO();
@@ -223,6 +221,12 @@ TPasses ReadPasses(const std::string& path) {
     out.Error = e.what();
   }
   return out;
+}
+
+TPasses ReadPasses(const std::string& path) {
+  TTextFile file;
+  file.Assign(path);
+  return ReadPasses(file);
 }
 
 // Lines of "1 1" that fill exactly length bytes (at least 4), so that what
@@ -282,5 +286,79 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"EndOfFileAfterOneNumber", "1 2\n3"},
         SpanCase{"EndOfFileAfterBlanks", "1 2\n\r\n  "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A file handed over open ----
+
+struct GivenCase {
+  const char* name;
+  std::string bytes;
+  size_t readBefore;  // what someone else read of it first
+  size_t restAt;      // where the first reader leaves it
+
+  friend void PrintTo(const GivenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GivenFile : public ::testing::TestWithParam<GivenCase> {};
+
+// Two readers in turn given the same open file, as "- -" gives standard
+// input twice: the first reads from where the file stands and leaves it just
+// past the last byte it used, the second reads the rest. Each must read what
+// its part would give as a file of its own, and the file stays open.
+TEST_P(GivenFile, EachReaderGoesOnWhereTheLastOneStopped) {
+  const GivenCase& c = GetParam();
+  TempDir dir;
+  int code;
+  std::string message;
+  const TFileHandle file = FileOpen(dir.Write("input", c.bytes), code, message);
+  ASSERT_NE(file, kNoFile) << message;
+  std::string before(c.readBefore, '\0');
+  ASSERT_EQ(FileRead(file, reinterpret_cast<unsigned char*>(before.data()), before.size(), code),
+            ptrdiff_t(before.size()));
+
+  for (const auto& [from, to] : {std::pair(c.readBefore, c.restAt), std::pair(c.restAt, c.bytes.size())}) {
+    TTextFile reader;
+    reader.AssignOpen(file);
+    const TPasses passes = ReadPasses(reader);
+    reader.Close();
+    EXPECT_EQ(passes, ReadPasses(dir.Write("part", c.bytes.substr(from, to - from)))) << "from byte " << from;
+  }
+  unsigned char byte;
+  EXPECT_GE(FileRead(file, &byte, 1, code), 0) << "the file was closed";
+  FileClose(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GivenFile,
+    ::testing::Values(
+        GivenCase{"WholeFile", "1 2\n3 4\n", 0, 8},
+        GivenCase{"PartlyReadBefore", "1 2\n3 4\n", 4, 8},
+        GivenCase{"CtrlZAfterALine", "1 2\n\x1a" "3 4\n", 0, 5},
+        GivenCase{"CtrlZAfterANumber", "1 2\x1a" "3 4\n", 0, 4},
+        GivenCase{"CtrlZTwice", "1 2\n\x1a\x1a" "3 4\n", 0, 5},
+        GivenCase{"BadNumberWithItsLine", "1 2\n3 x 9\n5 6\n", 0, 10},
+        GivenCase{"CtrlZInTheSecondBlock", Filler(TTextFile::kBufferSize + 100) + "\x1a" "5 6\n", 0,
+                  TTextFile::kBufferSize + 101},
+        GivenCase{"CtrlZLastInTheFirstBlock", Filler(TTextFile::kBufferSize - 1) + "\x1a" "5 6\n", 0,
+                  TTextFile::kBufferSize},
+        GivenCase{"BadNumberFarFromTheBlocksEnd", "1 x\n" + Filler(2 * TTextFile::kBufferSize), 0, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GivenFile, NoOpenFileFailsWithTheSystemsErrorForABadHandle) {
+#ifdef _WIN32
+  const int badHandle = 6;  // ERROR_INVALID_HANDLE
+#else
+  const int badHandle = EBADF;
+#endif
+  TTextFile reader;
+  reader.AssignOpen(kNoFile);
+  reader.Reset();
+  try {
+    reader.CheckIO();
+    ADD_FAILURE() << "no error raised";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.what(), SystemErrorText(badHandle));
+    EXPECT_EQ(e.ErrorCode, badHandle);
+  }
+}
 
 }  // namespace
