@@ -1,3 +1,8 @@
 #include "Entry.h"
+#include "MemoryReserve.h"
+#include "Output.h"
 
-int main(int argc, char** argv) { return CountMain(argc, argv); }
+int main(int argc, char** argv) {
+  OpenOutput();
+  return RunWithMemoryReserve([&] { return CountMain(argc, argv); });
+}

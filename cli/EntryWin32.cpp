@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Entry.h"
+#include "MemoryReserve.h"
+#include "Output.h"
 
 namespace {
 
@@ -32,11 +34,14 @@ int wmain(int argc, wchar_t** wideArgv) {
   // this code page; a file or a pipe takes the bytes as they are.
   DWORD mode;
   if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) SetConsoleOutputCP(CP_UTF8);
+  OpenOutput();
 
-  std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(Utf8(wideArgv[i]));
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  return CountMain(argc, argv.data());
+  return RunWithMemoryReserve([&] {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.push_back(Utf8(wideArgv[i]));
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return CountMain(argc, argv.data());
+  });
 }

@@ -6,6 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// A buffer of its own, so that writing never needs the heap: not even the
+// "Out of memory." line when the heap is all gone.
+char outputBuffer[1 << 16];
+
+}  // namespace
+
 void OpenOutput() {
 #ifdef SIGPIPE
   // Whoever started us may have ignored or blocked it; either would turn a
@@ -16,7 +24,7 @@ void OpenOutput() {
   sigaddset(&pipe, SIGPIPE);
   sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
 #endif
-  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 }
 
 void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

@@ -5,9 +5,10 @@
 
 #include <string_view>
 
-// Sets standard output up for block writes. Also gives SIGPIPE its default
-// action back, so that a reader that closes the pipe early ends the program
-// at once and quietly, as it ends other tools.
+// Sets standard output up for block writes, in a buffer that is not on the
+// heap. Also gives SIGPIPE its default action back, so that a reader that
+// closes the pipe early ends the program at once and quietly, as it ends
+// other tools.
 void OpenOutput();
 
 // Appends text to what is waiting to be written.

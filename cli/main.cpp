@@ -19,6 +19,7 @@
 #include "Forest.h"
 #include "Host.h"
 #include "InOutError.h"
+#include "MemoryReserve.h"
 #include "OsFile.h"
 #include "Output.h"
 
@@ -56,8 +57,11 @@ constexpr std::string_view Help =
     "Exit status: 0 when every FILE was counted, 1 when any was not or the\n"
     "output could not be written, 2 for a mistake in the command line.\n";
 
+// ErrorBoxText("Out of memory"), which cannot be built when it is needed.
+constexpr std::string_view OutOfMemoryLine = "Out of memory.";
+
 struct TOptions {
-  std::vector<std::string> Files;
+  std::vector<std::string_view> Files;  // the arguments themselves
   bool Sizes = false;
   bool Members = false;
   bool Help = false;
@@ -73,7 +77,7 @@ TOptions ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.Files.emplace_back(arg);
+      options.Files.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--sizes") {
@@ -97,22 +101,17 @@ TOptions ParseOptions(int argc, char** argv) {
 
 // Where the file's bytes come from: "-" is the standard input the program
 // was given, read from where it stands and left open for the next "-".
-void BindFile(const std::string& file) {
+void BindFile(const std::string_view& file) {
   if (file == "-") {
     BindInputFile(FileStandardInput());
   } else {
     BindInputFile(std::nullopt);
-    BindPathBox([&file] { return file; });
+    BindPathBox([&file] { return std::string(file); });
   }
 }
 
-// One file's block, written out as a whole: header, then the count line and
-// the details asked for, or the error line alone. True when the file was
-// counted.
-bool CountFile(const std::string& file, const TOptions& options, const std::string& header) {
-  std::string block = header;
-  BindFile(file);
-  bool counted = false;
+// The count line and the details asked for, or the error line.
+bool AppendCount(const TOptions& options, std::string& block) {
   try {
     int32_t components = 0;
     LoadForest(components);
@@ -124,15 +123,40 @@ bool CountFile(const std::string& file, const TOptions& options, const std::stri
       if (options.Sizes) AppendSizeLines(leaders, block);
       if (options.Members) AppendMemberLines(leaders, block);
     }
-    counted = true;
+    return true;
   } catch (const EInOutError& error) {
     block += ErrorBoxText(error.what());
     block += '\n';
-  } catch (const std::bad_alloc&) {
-    block += ErrorBoxText("Out of memory");
-    block += '\n';
+    return false;
   }
-  Write(block);
+}
+
+// One file's block: its header, if any, then the count line and the details
+// asked for, or the error line alone, made whole before it is written.
+// Running out of memory on the way makes the error line "Out of memory.",
+// written without the heap. True when the file was counted.
+bool CountFile(const std::string_view& file, const TOptions& options, std::string_view headerStart) {
+  if (!headerStart.empty()) {
+    Write(headerStart);
+    Write(file);
+    Write(" <==\n");
+  }
+  bool counted = false;
+  bool built = false;
+  std::string block;
+  if (HoldMemoryReserve()) {
+    try {
+      BindFile(file);
+      counted = AppendCount(options, block);
+      built = true;
+    } catch (const std::bad_alloc&) {
+      counted = false;
+    }
+  }
+  if (built)
+    Write(block);
+  else
+    WriteLine(OutOfMemoryLine);
   // A block a file, as it is ready: a reader of the pipe need not wait for
   // the rest, and one that has left stops the program here.
   FlushOutput();
@@ -142,7 +166,6 @@ bool CountFile(const std::string& file, const TOptions& options, const std::stri
 }  // namespace
 
 int CountMain(int argc, char** argv) {
-  OpenOutput();
   const TOptions options = ParseOptions(argc, argv);
   if (options.Help) {
     Write(Usage);
@@ -166,9 +189,8 @@ int CountMain(int argc, char** argv) {
   const bool headers = options.Files.size() > 1 && (options.Sizes || options.Members);
   bool allCounted = true;
   for (size_t i = 0; i < options.Files.size(); ++i) {
-    const std::string& file = options.Files[i];
-    const std::string header = !headers ? "" : (i > 0 ? "\n==> " : "==> ") + file + " <==\n";
-    allCounted = CountFile(file, options, header) && allCounted;
+    const std::string_view headerStart = !headers ? "" : i > 0 ? "\n==> " : "==> ";
+    allCounted = CountFile(options.Files[i], options, headerStart) && allCounted;
   }
   return allCounted ? 0 : 1;
 }
