@@ -1,5 +1,6 @@
 // The file layer on Windows: CreateFileW, ReadFile, CloseHandle and
-// GetLastError. Paths arrive as UTF-8 and are opened as UTF-16.
+// GetLastError. Paths arrive as UTF-8 and are opened as UTF-16, in their
+// "\\?\" form.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include "InOutError.h"
+#include "LongPathWin32.h"
 #include "OsFile.h"
 
 namespace {
@@ -35,7 +37,34 @@ bool WidePath(const std::string& path, std::wstring& wide) {
   return true;
 }
 
+bool HasPrefix(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
+
 }  // namespace
+
+bool OpenablePath(const std::wstring& path, std::wstring& out, unsigned long& error) {
+  if (HasPrefix(path, L"\\\\?\\") || HasPrefix(path, L"\\\\.\\")) {
+    out = path;
+    return true;
+  }
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) {
+      error = GetLastError();
+      return false;
+    }
+    const bool fits = length < full.size();
+    full.resize(length);  // when it did not fit: the size it needs, its NUL included
+    if (fits) break;
+  }
+  if (HasPrefix(full, L"\\\\?\\") || HasPrefix(full, L"\\\\.\\"))
+    out = full;
+  else if (HasPrefix(full, L"\\\\"))
+    out = L"\\\\?\\UNC\\" + full.substr(2);
+  else
+    out = L"\\\\?\\" + full;
+  return true;
+}
 
 TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
   // Windows calls an empty path a missing folder (ERROR_PATH_NOT_FOUND); it
@@ -43,12 +72,13 @@ TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
   // bytes that are not UTF-8 name no file at all.
   DWORD error;
   std::wstring wide;
+  std::wstring openable;
   if (path.empty()) {
     error = ERROR_FILE_NOT_FOUND;
   } else if (path.find('\0') != std::string::npos || !WidePath(path, wide)) {
     error = ERROR_INVALID_NAME;
-  } else {
-    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  } else if (OpenablePath(wide, openable, error)) {
+    const HANDLE file = CreateFileW(openable.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<TFileHandle>(file);
     error = GetLastError();

@@ -15,8 +15,9 @@ constexpr TFileHandle kNoFile = -1;
 // Opens path for reading. The path is used as it stands: UTF-8 on Windows,
 // bytes in the local file-name encoding elsewhere. An empty path, a NUL in
 // the path and a directory are refused. On Windows, other programs may read
-// the file while it is open but not write it. On failure returns kNoFile and
-// sets code to the system's error code and message to the text users see.
+// the file while it is open but not write it, and a path of any length opens.
+// On failure returns kNoFile and sets code to the system's error code and
+// message to the text users see.
 TFileHandle FileOpen(const std::string& path, int& code, std::string& message);
 
 // Standard input as the program was given it, which may be closed; reading

@@ -3,6 +3,10 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "LongPathWin32.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 
@@ -37,7 +41,7 @@ TEST(FileWin32, PathsThatDoNotOpen) {
   const std::string file = dir.Write("file.txt", "1 2\n");
   std::filesystem::create_directory(dir.Native("folder"));
   std::string longPath = dir.Path("");
-  while (longPath.size() <= 260) longPath += "abcdefghij\\";
+  while (longPath.size() <= 260) longPath += "no-such-folder\\";
   longPath += "edges.txt";
 
   const OpenCase rows[] = {
@@ -45,7 +49,7 @@ TEST(FileWin32, PathsThatDoNotOpen) {
       {"missing folder", dir.Path("no-such-folder\\edges.txt"), "Invalid filename", ERROR_PATH_NOT_FOUND},
       {"file as a folder", file + "\\edges.txt", "Invalid filename", ERROR_PATH_NOT_FOUND},
       {"folder as the file", dir.Path("folder"), "File access denied", ERROR_ACCESS_DENIED},
-      {"path over 260 characters", longPath, "Invalid filename", 0},
+      {"missing folders on a path over 260 characters", longPath, "Invalid filename", ERROR_PATH_NOT_FOUND},
       {"one name over 255 characters", dir.Path(std::string(300, 'n')),
        kUnderWine ? "File not found" : "Invalid filename", 0},
       {"'<' in the name", dir.Path("a<b.txt"), "Invalid filename", ERROR_INVALID_NAME},
@@ -71,6 +75,82 @@ TEST(FileWin32, NamesBeyondAsciiOpen) {
     file.Reset();
     EXPECT_NO_THROW(file.CheckIO()) << name;
     EXPECT_EQ(file.ReadInt(), 42) << name;
+  }
+}
+
+// What CreateFileW is given for each kind of path.
+TEST(FileWin32, PathsAreOpenedInTheirLongForm) {
+  wchar_t current[1024];
+  ASSERT_GT(GetCurrentDirectoryW(1024, current), 0u);
+  std::wstring here = current;
+  if (here.back() != L'\\') here += L'\\';
+  const struct {
+    const wchar_t* path;
+    std::wstring openedAs;
+  } rows[] = {
+      {L"C:\\data\\edges.txt", L"\\\\?\\C:\\data\\edges.txt"},
+      {L"C:/data/edges.txt", L"\\\\?\\C:\\data\\edges.txt"},
+      {L"C:\\data\\old\\..\\.\\edges.txt", L"\\\\?\\C:\\data\\edges.txt"},
+      {L"edges.txt", L"\\\\?\\" + here + L"edges.txt"},
+      {L"\\\\server\\share\\edges.txt", L"\\\\?\\UNC\\server\\share\\edges.txt"},
+      {L"//server/share/edges.txt", L"\\\\?\\UNC\\server\\share\\edges.txt"},
+      {L"\\\\?\\C:\\data\\edges.txt", L"\\\\?\\C:\\data\\edges.txt"},
+      {L"\\\\?\\C:/as/it/is", L"\\\\?\\C:/as/it/is"},
+      {L"\\\\.\\COM1", L"\\\\.\\COM1"},
+  };
+  for (const auto& row : rows) {
+    std::wstring opened;
+    unsigned long error = 0;
+    EXPECT_TRUE(OpenablePath(row.path, opened, error)) << EnginePath(row.path);
+    EXPECT_EQ(EnginePath(opened), EnginePath(row.openedAs)) << EnginePath(row.path);
+  }
+}
+
+// The "\\?\" form of a full path, which Windows takes at any length.
+std::wstring Verbatim(const std::filesystem::path& path) { return L"\\\\?\\" + path.wstring(); }
+
+// A chain of real folders whose last one's path is past 260 characters,
+// made and removed through the "\\?\" form, since the usual one stops short.
+class LongChain {
+ public:
+  explicit LongChain(const TempDir& dir) {
+    std::filesystem::path folder = dir.Native("");
+    while (folder.wstring().size() <= 300) {
+      folder /= L"abcdefghijklmnopqrstuvwxyz";
+      folders_.push_back(folder);
+      EXPECT_TRUE(CreateDirectoryW(Verbatim(folder).c_str(), nullptr)) << GetLastError();
+    }
+    file_ = folder / L"edges.txt";
+    const HANDLE file = CreateFileW(Verbatim(file_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "42 7\n", 5, &written, nullptr));
+    CloseHandle(file);
+  }
+  ~LongChain() {
+    DeleteFileW(Verbatim(file_).c_str());
+    for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder)
+      RemoveDirectoryW(Verbatim(*folder).c_str());
+  }
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  std::vector<std::filesystem::path> folders_;
+  std::filesystem::path file_;
+};
+
+TEST(FileWin32, PathsPastTheOldLimitOpen) {
+  TempDir dir;
+  const LongChain chain(dir);
+  const std::string path = EnginePath(chain.File());
+  ASSERT_GT(path.size(), 300u);
+  std::string slashes = path;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  for (const std::string& form : {path, slashes, "\\\\?\\" + path}) {
+    TTextFile file;
+    file.Assign(form);
+    file.Reset();
+    EXPECT_NO_THROW(file.CheckIO()) << form;
+    EXPECT_EQ(file.ReadInt(), 42) << form;
   }
 }
 
