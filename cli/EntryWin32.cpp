@@ -1,5 +1,6 @@
 // The entry on Windows: the arguments arrive as UTF-16 and go on as UTF-8,
-// and standard output carries the same bytes as on other systems.
+// and standard output and standard error carry the same bytes as on other
+// systems.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -30,10 +31,12 @@ std::string Utf8(const wchar_t* text) {
 int wmain(int argc, wchar_t** wideArgv) {
   // LF line ends, as elsewhere: text mode would write CR LF.
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   // A console shows the UTF-8 bytes as the characters they are only under
   // this code page; a file or a pipe takes the bytes as they are.
   DWORD mode;
-  if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) SetConsoleOutputCP(CP_UTF8);
+  if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) || GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode))
+    SetConsoleOutputCP(CP_UTF8);
   OpenOutput();
 
   return RunWithMemoryReserve([&] {

@@ -18,5 +18,7 @@ void Write(std::string_view text);
 void WriteLine(std::string_view text);
 
 // Hands everything waiting to the system. When that fails, the program ends
-// with status 1 after a one-line message on standard error.
+// with status 1 after a one-line message on standard error; on Windows,
+// where there is no SIGPIPE, a pipe whose reader has left ends it with status
+// 1 and no message.
 void FlushOutput();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # komponens-count built for another system, run through an emulator, must
-# write the same bytes to standard output and end with the same status as the
-# build for this machine, on the same files and arguments.
+# write the same bytes to standard output and standard error and end with the
+# same status as the build for this machine, on the same files, arguments and
+# standard input. Where the systems differ by design, the other one's own
+# result is checked instead.
 # Usage: SameOutputTest.sh HOST-komponens-count OTHER-komponens-count [EMULATOR...]
 set -uo pipefail
 host=$(realpath "$1")
@@ -21,6 +23,7 @@ printf '1 2\n3 4\n' >two-edges.txt
 printf '1 2\r\n\r\n3 4\r\n\x1a5 6\n' >crlf-ctrl-z.txt
 printf '$10 0x1F\nx2 -0\n' >hex.txt
 printf '1 x\n' >bad.txt
+printf '1 x\n3 4\n' >bad-first.txt
 printf '1 10001\n' >out-of-range.txt
 : >empty.txt
 printf '7 8\n8 9\n' >'gráf ünnep.txt'
@@ -29,14 +32,10 @@ mkdir folder
 
 failures=0
 
-# same NAME STDIN ARGS...: both programs on the same arguments and input.
-same() {
-  local name=$1 input=$2
-  shift 2
-  printf '%b' "$input" | "$host" "$@" >host.out 2>/dev/null
-  local want=$?
-  printf '%b' "$input" | "${emulator[@]}" "$other" "$@" >other.out 2>other.err
-  local got=$?
+# compare NAME: host.* and other.* (status, out, err) must match.
+compare() {
+  local name=$1 want got
+  want=$(cat host.status) got=$(cat other.status)
   if [ "$got" != "$want" ]; then
     echo "FAIL $name: exit status $got, expected $want; standard output and error:"
     cat other.out other.err
@@ -44,6 +43,61 @@ same() {
   elif ! cmp -s host.out other.out; then
     echo "FAIL $name: standard output differs"
     diff <(od -c host.out) <(od -c other.out) | head -20
+    failures=$((failures + 1))
+  elif ! cmp -s host.err other.err; then
+    echo "FAIL $name: standard error differs"
+    diff <(od -c host.err) <(od -c other.err) | head -20
+    failures=$((failures + 1))
+  fi
+}
+
+run_host() { "$host" "$@"; }
+run_other() { "${emulator[@]}" "$other" "$@"; }
+
+# same NAME STDIN ARGS...: both programs on the same arguments and input.
+same() {
+  local name=$1 input=$2
+  shift 2
+  printf '%b' "$input" | run_host "$@" >host.out 2>host.err
+  echo $? >host.status
+  printf '%b' "$input" | run_other "$@" >other.out 2>other.err
+  echo $? >other.status
+  compare "$name"
+}
+
+# same_shell NAME COMMAND: the shell line COMMAND with $run standing for each
+# program in turn, for what a pipe of printf cannot give: a file as standard
+# input, read partly before, or a socket.
+same_shell() {
+  local run
+  for run in host other; do
+    # shellcheck disable=SC2034  # COMMAND uses it
+    run=run_$run
+    eval "$2" >"${run#run_}.out" 2>"${run#run_}.err"
+    echo $? >"${run#run_}.status"
+  done
+  compare "$1"
+}
+
+# A socket that holds the bytes of file $1, as standard input of the rest.
+on_socket() {
+  perl -MSocket -e 'socketpair(my $a, my $b, AF_UNIX, SOCK_STREAM, 0) or die;
+    open(my $f, "<", shift) or die; local $/; syswrite($b, <$f>) or die; close $b;
+    open(STDIN, "<&", $a) or die; close $a; exec @ARGV or die' "$@"
+}
+
+# other_gives NAME STATUS STDOUT STDERR COMMAND: the other program alone, in
+# COMMAND with $run standing for it, where the systems differ.
+other_gives() {
+  local run=run_other want_out want_err
+  want_out=$(printf '%b.' "$3")
+  want_err=$(printf '%b.' "$4")
+  eval "$5" >other.out 2>other.err
+  local got=$? out err
+  out=$(cat other.out; echo .) err=$(cat other.err; echo .)
+  if [ "$got" != "$2" ] || [ "$out" != "$want_out" ] || [ "$err" != "$want_err" ]; then
+    echo "FAIL $1: exit status $got, expected $2; standard output and error:"
+    cat other.out other.err
     failures=$((failures + 1))
   fi
 }
@@ -55,6 +109,33 @@ same "standard input" '1 2\r\n3 4\n' two-edges.txt - gráf*
 same "--help" "" --help
 same "--version" "" --version
 same "no FILE" "" --
+same "unknown option" "" two-edges.txt --bogus
+
+# Standard input as it stands, and each - going on where the last one stopped.
+same_shell "a file read partly before" '{ read -r line; $run -; } <two-edges.txt'
+same_shell "- - on a file: nothing after the whole" '$run - - <two-edges.txt'
+same_shell "- - split at a Ctrl-Z" '$run - - <crlf-ctrl-z.txt'
+same_shell "- - split at a bad number's line" '$run - - <bad-first.txt'
+same_shell "what the counter leaves, cat reads" '{ $run -; cat; } <crlf-ctrl-z.txt'
+same_shell "a socket" 'on_socket two-edges.txt $run -'
+
+# Wine hands a program whose standard input is closed a folder's handle, and
+# reading that fails with its error 1; Linux says 9, Windows itself 6.
+other_gives "closed standard input" 1 'I/O error 1.\n' "" '$run - <&-'
+
+# A reader that leaves after the first line: on Linux SIGPIPE ends the
+# program; on Windows it ends just as quietly, with status 1. Standard input,
+# the second file, only ends once the reader has gone, so the next line is
+# sure to meet a closed pipe.
+rm -f gone
+{ while [ ! -e gone ]; do sleep 0.02; done; } | run_other two-edges.txt - two-edges.txt 2>other.err |
+  { head -n 1 >first.txt; exec 0<&-; touch gone; }
+status=${PIPESTATUS[1]}
+if [ "$status" != 1 ] || [ -s other.err ] || [ "$(cat first.txt)" != "Komponensek száma: 9998" ]; then
+  echo "FAIL pipe closed early: exit status $status (expected 1), standard error and the first line:"
+  cat other.err first.txt
+  failures=$((failures + 1))
+fi
 
 [ $failures = 0 ] && echo "all ${#files[@]} files and the runs over them gave the same output"
 [ $failures = 0 ]
