@@ -121,13 +121,18 @@ input_row "a socket" 0 'Komponensek száma: 9998\n' 'on_socket two-edges.txt "$c
 input_row "closed" 1 'I/O error 9.\n' '"$count" - <&-'
 input_row "closed, after a file" 1 'Komponensek száma: 9998\nI/O error 9.\n' '"$count" two-edges.txt - <&-'
 input_row "a folder" 1 'File access denied.\n' '"$count" - <folder'
-# A file that only the parent may open, handed over open.
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
-  cp two-edges.txt private.txt
-  chmod 600 private.txt
-  chmod 755 .
+# A file that only the parent may open, handed over open: run as nobody
+# where root may start the program so (the folders on the way to it open to
+# all, setpriv allowed to change the user).
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+cp two-edges.txt private.txt
+chmod 600 private.txt
+chmod 755 .
+if [ "$(id -u)" = 0 ] && as_nobody "$count" --version >/dev/null 2>&1; then
   input_row "a file the program may not open itself" 0 'Komponensek száma: 9998\n' \
-    'setpriv --reuid=65534 --regid=65534 --clear-groups "$count" - <private.txt'
+    'as_nobody "$count" - <private.txt'
+else
+  echo "note: not run as root, or nobody may not run $count: skipped the file only the parent may open"
 fi
 
 # Standard output that cannot be written: status 1 and one line on standard
