@@ -457,10 +457,8 @@ const std::vector<TCase> Cases = {
        RECT frame;
        GetWindowRect(p.Form, &frame);
        const auto scaled = [dpi = DpiOf(s, p.Form)](int pixels) { return MulDiv(pixels, dpi, 96); };
-       CheckEqual(Describe({0, 0, scaled(253), scaled(137)}), Describe({0, 0, frame.right - frame.left, frame.bottom - frame.top}),
-                  L"the window's size");
-       CheckEqual(Describe({scaled(383), scaled(272), scaled(383), scaled(272)}), Describe({frame.left, frame.top, frame.left, frame.top}),
-                  L"the window's place");
+       const RECT expected{scaled(383), scaled(272), scaled(383) + scaled(253), scaled(272) + scaled(137)};
+       CheckEqual(Describe(expected), Describe(frame), L"the window's place");
        CheckControlPlaces(p, s);
        Close(p);
      }},
