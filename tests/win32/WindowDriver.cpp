@@ -1,0 +1,526 @@
+// Drives komponens.exe as a user would: starts it, finds the window by its
+// title and its controls by their captions, types into the path box, clicks
+// (posted, as a sent BM_CLICK returns only once the box it opens is closed),
+// reads every box that opens and closes it, and closes the window. Every case
+// starts a fresh program.
+//
+//   WindowDriver KOMPONENS_EXE EXAMPLES_FOLDER [DPI [CASE...]]
+//
+// The program runs in a fresh folder holding copies of the examples. DPI is
+// the dpi the window is expected to scale to (0 or none: whatever the window
+// reports). Prints one line a case; exits 1 when any case failed.
+#include <windows.h>
+#include <commctrl.h>
+#include <dlgs.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::wstring Caption = L"Gráf komponens számítás";
+constexpr DWORD WaitMs = 15000;
+
+std::string Utf8(const std::wstring& text) {
+  std::string narrow(text.size() * 3, '\0');
+  narrow.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), narrow.data(), int(narrow.size()),
+                                    nullptr, nullptr));
+  return narrow;
+}
+
+struct TFailure {
+  std::wstring What;
+};
+
+void Check(bool ok, const std::wstring& what) {
+  if (!ok) throw TFailure{what};
+}
+
+void CheckEqual(const std::wstring& expected, const std::wstring& actual, const std::wstring& what) {
+  Check(expected == actual, what + L": expected \"" + expected + L"\", got \"" + actual + L"\"");
+}
+
+// Polls until found() gives a window or the wait is over.
+HWND WaitFor(const std::function<HWND()>& found, const std::wstring& what) {
+  const ULONGLONG end = GetTickCount64() + WaitMs;
+  for (;;) {
+    if (HWND window = found()) return window;
+    Check(GetTickCount64() < end, L"timed out waiting for " + what);
+    Sleep(10);
+  }
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = L"";
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+// A control's text, read through the control itself (another process's
+// controls do not share their text otherwise).
+std::wstring TextOf(HWND window) {
+  std::wstring text(32768, L'\0');
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                      WaitMs, &length);
+  text.resize(length);
+  return text;
+}
+
+void SetText(HWND window, const std::wstring& text) {
+  SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, WaitMs,
+                      nullptr);
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> found;
+  EnumChildWindows(
+      parent, [](HWND child, LPARAM list) { return reinterpret_cast<std::vector<HWND>*>(list)->push_back(child), TRUE; },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+RECT ClientPlace(HWND control) {
+  RECT place;
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+std::wstring Describe(const RECT& r) {
+  return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) + L"x" +
+         std::to_wstring(r.bottom - r.top);
+}
+
+// What a message box showed.
+struct TBox {
+  std::wstring Caption, Text;
+  bool Icon = false;         // an icon in its body
+  std::vector<std::wstring> Buttons;
+};
+
+struct TProgram {
+  PROCESS_INFORMATION Process{};
+  DWORD Thread = 0;  // the window's thread
+  HWND Form = nullptr, EditFile = nullptr, BtnFile = nullptr, BtnCount = nullptr;
+};
+
+// Every program a case started; whatever is still running after the case is
+// ended, so that a failed case leaves nothing behind.
+std::vector<HANDLE> Started;
+
+struct TSetting {
+  std::wstring Exe, Folder;
+  int Dpi = 0;
+};
+
+// The dpi the window is expected to scale to.
+int DpiOf(const TSetting& setting, HWND form) { return setting.Dpi ? setting.Dpi : int(GetDpiForWindow(form)); }
+
+// A fresh folder in the temporary folder with the examples in it, and an
+// empty folder "other" for the file dialog to go to.
+std::wstring MakeWorkFolder(const std::wstring& examples) {
+  std::wstring temp(MAX_PATH + 1, L'\0');
+  temp.resize(GetTempPathW(DWORD(temp.size()), temp.data()));
+  // The file dialog gives long names; so must the folder the cases compare.
+  std::wstring longTemp(32768, L'\0');
+  const DWORD length = GetLongPathNameW(temp.c_str(), longTemp.data(), DWORD(longTemp.size()));
+  if (length > 0 && length < longTemp.size()) temp.assign(longTemp.data(), length);
+  const std::wstring folder = temp + L"komponens-driver-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW((folder + L"\\other").c_str(), nullptr);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((examples + L"\\*.txt").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do
+      CopyFileW((examples + L"\\" + found.cFileName).c_str(), (folder + L"\\" + found.cFileName).c_str(), FALSE);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  return folder;
+}
+
+void RemoveWorkFolder(const std::wstring& folder) {
+  for (const std::wstring& inner : {folder + L"\\other", folder}) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((inner + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do
+        DeleteFileW((inner + L"\\" + found.cFileName).c_str());
+      while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(inner.c_str());
+  }
+}
+
+TProgram Start(const TSetting& setting, const std::wstring& exe) {
+  TProgram program;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  Check(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, setting.Folder.c_str(),
+                       &startup, &program.Process),
+        L"cannot start " + exe);
+  CloseHandle(program.Process.hThread);
+  Started.push_back(program.Process.hProcess);
+  const DWORD id = program.Process.dwProcessId;
+  program.Form = WaitFor(
+      [id] {
+        HWND form = nullptr;
+        while ((form = FindWindowExW(nullptr, form, nullptr, Caption.c_str()))) {
+          DWORD owner = 0;
+          GetWindowThreadProcessId(form, &owner);
+          if (owner == id && IsWindowVisible(form)) return form;
+        }
+        return HWND(nullptr);
+      },
+      L"the window");
+  WaitForInputIdle(program.Process.hProcess, WaitMs);
+  program.Thread = GetWindowThreadProcessId(program.Form, nullptr);
+  program.EditFile = FindWindowExW(program.Form, nullptr, L"Edit", nullptr);
+  program.BtnFile = FindWindowExW(program.Form, nullptr, L"Button", L"Browse");
+  program.BtnCount = FindWindowExW(program.Form, nullptr, L"Button", L"Count");
+  Check(program.EditFile && program.BtnFile && program.BtnCount, L"path box, Browse and Count not all found");
+  return program;
+}
+
+TProgram Start(const TSetting& setting) { return Start(setting, setting.Exe); }
+
+// The box or dialog the window has open: a dialog window owned by it.
+HWND OpenBox(const TProgram& program) {
+  struct TSearch {
+    HWND Owner, Found;
+  } search{program.Form, nullptr};
+  EnumThreadWindows(
+      program.Thread,
+      [](HWND window, LPARAM data) {
+        auto* s = reinterpret_cast<TSearch*>(data);
+        if (GetWindow(window, GW_OWNER) == s->Owner && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
+          s->Found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+HWND WaitForBox(const TProgram& program) {
+  return WaitFor([&] { return OpenBox(program); }, L"a box");
+}
+
+void WaitGone(HWND window, const std::wstring& what) {
+  WaitFor([window] { return IsWindow(window) ? HWND(nullptr) : HWND(1); }, what + L" to close");
+}
+
+void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+void PressKey(const TProgram& program, WPARAM key) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(program.Thread, &info);
+  PostMessageW(info.hwndFocus ? info.hwndFocus : program.Form, WM_KEYDOWN, key, 1);
+  PostMessageW(info.hwndFocus ? info.hwndFocus : program.Form, WM_KEYUP, key, 1 | (3u << 30));
+}
+
+HWND Focus(const TProgram& program) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(program.Thread, &info);
+  return info.hwndFocus;
+}
+
+// Reads the open box and closes it with its button.
+TBox TakeBox(const TProgram& program) {
+  const HWND box = WaitForBox(program);
+  TBox seen;
+  seen.Caption = TextOf(box);
+  HWND ok = nullptr;
+  for (HWND child : Children(box)) {
+    const std::wstring kind = ClassOf(child);
+    if (kind == L"Button") {
+      seen.Buttons.push_back(TextOf(child));
+      ok = child;
+    } else if (kind == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      // The box keeps its icon control even when it has no icon.
+      seen.Icon = SendMessageW(child, STM_GETICON, 0, 0) != 0;
+    } else if (kind == L"Static" && IsWindowVisible(child)) {
+      const std::wstring text = TextOf(child);
+      if (!text.empty()) seen.Text = text;
+    }
+  }
+  Check(ok != nullptr, L"a box without a button");
+  Click(ok);
+  WaitGone(box, L"the box");
+  return seen;
+}
+
+enum class TIcon { None, Error };
+
+// Counts path and checks the box: caption, text, icon, one OK button.
+void CountAndCheck(const TProgram& program, const std::wstring& path, const std::wstring& text, TIcon icon,
+                   const std::wstring& caption = L"komponens") {
+  SetText(program.EditFile, path);
+  Click(program.BtnCount);
+  const TBox box = TakeBox(program);
+  const std::wstring what = L"Count of \"" + path + L"\"";
+  CheckEqual(text, box.Text, what + L", text");
+  CheckEqual(caption, box.Caption, what + L", caption");
+  Check(box.Icon == (icon == TIcon::Error), what + (icon == TIcon::Error ? L": no error icon" : L": an icon"));
+  Check(box.Buttons == std::vector<std::wstring>{L"OK"}, what + L": not one OK button");
+}
+
+// Closes the window as a user does; the program must end with exit code 0.
+void Close(TProgram& program) {
+  PostMessageW(program.Form, WM_CLOSE, 0, 0);
+  Check(WaitForSingleObject(program.Process.hProcess, WaitMs) == WAIT_OBJECT_0, L"the program did not end");
+  DWORD code = 1;
+  GetExitCodeProcess(program.Process.hProcess, &code);
+  Check(code == 0, L"exit code " + std::to_wstring(code));
+}
+
+void CheckPlace(HWND control, int left, int top, int width, int height, int dpi, const std::wstring& what) {
+  const auto s = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+  const RECT expected{s(left), s(top), s(left) + s(width), s(top) + s(height)};
+  CheckEqual(Describe(expected), Describe(ClientPlace(control)), what + L" place");
+}
+
+void CheckControlPlaces(const TProgram& p, const TSetting& s) {
+  const int dpi = DpiOf(s, p.Form);
+  CheckPlace(p.EditFile, 16, 24, 121, 21, dpi, L"EditFile");
+  CheckPlace(p.BtnFile, 152, 24, 75, 25, dpi, L"BtnFile");
+  CheckPlace(p.BtnCount, 88, 56, 75, 25, dpi, L"BtnCount");
+}
+
+// The open-file dialog's file name field.
+HWND FileNameField(HWND dialog) {
+  HWND field = GetDlgItem(dialog, cmb13);
+  return field && IsWindowVisible(field) ? field : GetDlgItem(dialog, edt1);
+}
+
+struct TCase {
+  const wchar_t* Name;
+  std::function<void(const TSetting&)> Run;
+};
+
+const std::vector<TCase> Cases = {
+    {L"examples",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       struct {
+         const wchar_t* File;
+         const wchar_t* Text;
+         TIcon Icon;
+       } const examples[] = {
+           {L"triangle.txt", L"Komponensek száma: 9998", TIcon::None},
+           {L"path.txt", L"Komponensek száma: 9996", TIcon::None},
+           {L"two-components.txt", L"Komponensek száma: 9997", TIcon::None},
+           {L"odd-rules.txt", L"Komponensek száma: 9997", TIcon::None},
+           {L"bad-number.txt", L"Invalid numeric input.", TIcon::Error},
+       };
+       for (const auto& example : examples) CountAndCheck(p, s.Folder + L"\\" + example.File, example.Text, example.Icon);
+       Close(p);
+     }},
+    {L"errors",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       CountAndCheck(p, L"", L"File not found.", TIcon::Error);
+       CountAndCheck(p, s.Folder, L"File access denied.", TIcon::Error);
+       CountAndCheck(p, s.Folder + L"\\no-such-folder\\triangle.txt", L"Invalid filename.", TIcon::Error);
+       Close(p);
+     }},
+    {L"missing then corrected",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       CountAndCheck(p, L"triangel.txt", L"File not found.", TIcon::Error);
+       CountAndCheck(p, L"triangle.txt", L"Komponensek száma: 9998", TIcon::None);
+       Close(p);
+     }},
+    {L"twice",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       CountAndCheck(p, L"two-components.txt", L"Komponensek száma: 9997", TIcon::None);
+       CountAndCheck(p, L"two-components.txt", L"Komponensek száma: 9997", TIcon::None);
+       Close(p);
+     }},
+    {L"accented name",
+     [](const TSetting& s) {
+       const std::wstring name = s.Folder + L"\\gráf ütés.txt";
+       Check(CopyFileW((s.Folder + L"\\path.txt").c_str(), name.c_str(), FALSE), L"cannot copy to " + name);
+       TProgram p = Start(s);
+       CountAndCheck(p, name, L"Komponensek száma: 9996", TIcon::None);
+       CountAndCheck(p, L"gráf ütés.txt", L"Komponensek száma: 9996", TIcon::None);
+       Close(p);
+     }},
+    {L"title from the program's name",
+     [](const TSetting& s) {
+       const std::wstring copy = s.Folder + L"\\ÁRVÍZ.Tűrő.exe";
+       Check(CopyFileW(s.Exe.c_str(), copy.c_str(), FALSE), L"cannot copy to " + copy);
+       TProgram p = Start(s, copy);
+       CountAndCheck(p, L"missing.txt", L"File not found.", TIcon::Error, L"Árvíz");
+       CountAndCheck(p, L"triangle.txt", L"Komponensek száma: 9998", TIcon::None, L"Árvíz");
+       Close(p);
+       DeleteFileW(copy.c_str());
+     }},
+    {L"browse cancelled on a fresh start",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       SetText(p.EditFile, L"typed.txt");
+       Click(p.BtnFile);
+       const HWND dialog = WaitForBox(p);
+       CheckEqual(L"", TextOf(FileNameField(dialog)), L"the dialog's file name on a fresh start");
+       Click(GetDlgItem(dialog, IDCANCEL));
+       WaitGone(dialog, L"the dialog");
+       WaitFor([&] { return TextOf(p.EditFile).empty() ? p.EditFile : nullptr; }, L"the path box to be emptied");
+       Close(p);
+     }},
+    {L"browse with a typed name",
+     [](const TSetting& s) {
+       // A name in another folder, which the dialog then makes current.
+       const std::wstring chosen = s.Folder + L"\\other\\chosen name.txt";
+       TProgram p = Start(s);
+       Click(p.BtnFile);
+       HWND dialog = WaitForBox(p);
+       SetText(FileNameField(dialog), chosen);
+       Click(GetDlgItem(dialog, IDOK));
+       WaitGone(dialog, L"the dialog");
+       CheckEqual(chosen, TextOf(p.EditFile), L"the path box after Open");
+
+       SetText(p.EditFile, L"typed.txt");
+       Click(p.BtnFile);
+       dialog = WaitForBox(p);
+       const std::wstring field = TextOf(FileNameField(dialog));
+       Check(field == L"chosen name.txt" || field == chosen, L"the dialog opened with \"" + field + L"\"");
+       Click(GetDlgItem(dialog, IDCANCEL));
+       WaitGone(dialog, L"the dialog");
+       CheckEqual(chosen, TextOf(p.EditFile), L"the path box after a later cancel");
+       // A relative path still means what it meant before the dialog.
+       CountAndCheck(p, L"triangle.txt", L"Komponensek száma: 9998", TIcon::None);
+       Close(p);
+     }},
+    {L"keyboard",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       WaitFor([&] { return Focus(p) == p.EditFile ? p.EditFile : nullptr; }, L"the path box to have the focus");
+       for (HWND next : {p.BtnFile, p.BtnCount, p.EditFile}) {
+         PressKey(p, VK_TAB);
+         WaitFor([&] { return Focus(p) == next ? next : nullptr; }, L"Tab to move to " + TextOf(next));
+       }
+       // Esc closes nothing, whichever control has the focus; Enter in the
+       // path box presses no button, before and after the focus has been on
+       // each. (Enter on a button presses that button, as everywhere on
+       // Windows.)
+       SetText(p.EditFile, L"triangle.txt");
+       for (HWND focus : {p.EditFile, p.BtnFile, p.BtnCount, p.EditFile}) {
+         WaitFor([&] { return Focus(p) == focus ? focus : nullptr; }, L"the focus on " + TextOf(focus));
+         for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+           if (key == VK_RETURN && focus != p.EditFile) continue;
+           PressKey(p, key);
+           Sleep(150);
+           const HWND box = OpenBox(p);
+           Check(!box, (key == VK_RETURN ? L"Enter" : L"Esc") + std::wstring(L" opened \"") + (box ? TextOf(box) : L"") +
+                           L"\" from " + TextOf(focus));
+           Check(IsWindowVisible(p.Form), L"Esc closed the window");
+         }
+         PressKey(p, VK_TAB);
+       }
+       Close(p);
+     }},
+    {L"focus comes back",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       CountAndCheck(p, L"triangle.txt", L"Komponensek száma: 9998", TIcon::None);
+       WaitFor([&] { return Focus(p) == p.BtnCount ? p.BtnCount : nullptr; }, L"Count to have the focus again");
+       Click(p.BtnFile);
+       const HWND dialog = WaitForBox(p);
+       Click(GetDlgItem(dialog, IDCANCEL));
+       WaitGone(dialog, L"the dialog");
+       WaitFor([&] { return Focus(p) == p.BtnFile ? p.BtnFile : nullptr; }, L"Browse to have the focus again");
+       Close(p);
+     }},
+    {L"screen reader name",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       const HWND label = GetWindow(p.EditFile, GW_HWNDPREV);
+       Check(label && ClassOf(label) == L"Static", L"no label before the path box");
+       CheckEqual(L"Edge-list file", TextOf(label), L"the path box's label");
+       Check(!IsWindowVisible(label), L"the label is shown");
+       Close(p);
+     }},
+    {L"places",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       RECT frame;
+       GetWindowRect(p.Form, &frame);
+       const auto scaled = [dpi = DpiOf(s, p.Form)](int pixels) { return MulDiv(pixels, dpi, 96); };
+       const RECT expected{scaled(383), scaled(272), scaled(383) + scaled(253), scaled(272) + scaled(137)};
+       CheckEqual(Describe(expected), Describe(frame), L"the window's place");
+       CheckControlPlaces(p, s);
+       Close(p);
+     }},
+    {L"resized",
+     [](const TSetting& s) {
+       TProgram p = Start(s);
+       for (int grow : {300, -100}) {
+         RECT frame;
+         GetWindowRect(p.Form, &frame);
+         SetWindowPos(p.Form, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top + grow,
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+         // A window manager may answer a resize later, or undo it once.
+         const int width = frame.right - frame.left + grow;
+         WaitFor(
+             [&] {
+               RECT now;
+               GetWindowRect(p.Form, &now);
+               if (now.right - now.left == width) return p.Form;
+               SetWindowPos(p.Form, nullptr, 0, 0, width, frame.bottom - frame.top + grow,
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+               Sleep(50);
+               return HWND(nullptr);
+             },
+             L"the window to take a width of " + std::to_wstring(width) + L" (from " + Describe(frame) + L")");
+         CheckControlPlaces(p, s);
+       }
+       CountAndCheck(p, L"path.txt", L"Komponensek száma: 9996", TIcon::None);
+       Close(p);
+     }},
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fputs("usage: WindowDriver KOMPONENS_EXE EXAMPLES_FOLDER [DPI [CASE...]]\n", stderr);
+    return 2;
+  }
+  // The window's own pixels, not pixels scaled for a program that knows
+  // nothing of dpi.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  const TSetting setting{argv[1], MakeWorkFolder(argv[2]), argc > 3 ? _wtoi(argv[3]) : 0};
+  const std::vector<std::wstring> chosen(argv + std::min(argc, 4), argv + argc);
+  int failed = 0;
+  for (const TCase& c : Cases) {
+    if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), c.Name) == chosen.end()) continue;
+    const ULONGLONG start = GetTickCount64();
+    try {
+      c.Run(setting);
+      std::printf("ok   %s (%llu ms)\n", Utf8(c.Name).c_str(), GetTickCount64() - start);
+    } catch (const TFailure& failure) {
+      ++failed;
+      std::printf("FAIL %s: %s\n", Utf8(c.Name).c_str(), Utf8(failure.What).c_str());
+    }
+    std::fflush(stdout);
+    for (HANDLE process : Started) {
+      if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 1);
+      WaitForSingleObject(process, WaitMs);
+      CloseHandle(process);
+    }
+    Started.clear();
+  }
+  RemoveWorkFolder(setting.Folder);
+  return failed ? 1 : 0;
+}
