@@ -11,7 +11,7 @@ import { createReadStream, mkdirSync, mkdtempSync, readFileSync, rmSync, statSyn
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
-import { after, before, test } from "node:test";
+import { after, before, beforeEach, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import puppeteer from "puppeteer-core";
@@ -69,6 +69,10 @@ before(async () => {
   await page.setViewport({ width: 1100, height: 800 });
   await page.goto(`${origin}/`, { waitUntil: "networkidle0" });
 });
+
+// Each check starts from a freshly loaded page, so that one that fails
+// leaves no open dialog or chosen file to the next.
+beforeEach(() => page.reload({ waitUntil: "networkidle0" }));
 
 after(async () => {
   await browser?.close();
@@ -185,7 +189,6 @@ test("choosing another file, or a failed count, clears the table, chart and down
 });
 
 test("Count with no file chosen says File not found.", async () => {
-  await page.reload({ waitUntil: "networkidle0" });
   await page.click("#count");
   assert.equal(await dialogText(), "File not found.");
   await closeDialog();
@@ -228,13 +231,15 @@ test("a file dropped onto the page is chosen and counted", async () => {
 });
 
 test("keyboard only: Tab to the chooser and Count, Space and Enter press them, the dialog takes focus and gives it back", async () => {
-  await page.reload({ waitUntil: "networkidle0" });
   const focused = () => page.evaluate(() => document.activeElement.id);
   await page.keyboard.press("Tab");
   assert.equal(await focused(), "file");
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press("Space")]);
   const path = join(casesDir, "path.txt");
-  await chooser.accept([path]);
+  for (const [key, name] of [["Enter", "triangle.txt"], ["Space", "path.txt"]]) {
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press(key)]);
+    await chooser.accept([join(casesDir, name)]);
+    assert.equal(await page.$eval("#file", (input) => input.files[0]?.name), name, `chosen with ${key}`);
+  }
   await page.keyboard.press("Tab");
   assert.equal(await focused(), "count");
   await page.keyboard.press("Enter");
@@ -286,6 +291,36 @@ test("a 5,000,000-line file: counted without freezing the page, Count disabled m
   console.log(`# 5,000,000 lines (${statSync(path).size} bytes): ${Math.round(run.ms)} ms from the click to the dialog,` +
               ` "Counting…" ${run.busyShown ? "shown" : "not shown"}`);
   unlinkSync(path);
+});
+
+test("\"Counting…\" shows for a count longer than a quarter of a second, and only then", async () => {
+  // A stand-in worker that answers after as many milliseconds as the file's
+  // name says, so that the timing is the test's, not the machine's.
+  const slow = await browser.newPage();
+  await slow.setRequestInterception(true);
+  slow.on("request", (request) => {
+    if (!request.url().endsWith("/worker.js")) return request.continue();
+    request.respond({ contentType: "text/javascript", body: `onmessage = ({ data }) =>
+      setTimeout(() => postMessage({ counted: false, text: "done" }), parseInt(data.file.name))` });
+  });
+  await slow.goto(`${origin}/`, { waitUntil: "networkidle0" });
+  for (const [ms, shown] of [[50, false], [700, true]]) {
+    const path = join(dir, `${ms}.txt`);
+    writeFileSync(path, "");
+    await (await slow.$("#file")).uploadFile(path);
+    const seen = await slow.evaluate(() => new Promise((done) => {
+      const busy = document.getElementById("busy");
+      const dialog = document.getElementById("message");
+      let busyShown = false;
+      new MutationObserver(() => { busyShown ||= !busy.hidden; }).observe(busy, { attributes: true });
+      new MutationObserver(() => dialog.open && done({ busyShown, hiddenAfter: busy.hidden }))
+        .observe(dialog, { attributes: true });
+      document.getElementById("count").click();
+    }));
+    assert.deepEqual(seen, { busyShown: shown, hiddenAfter: true }, `a count of ${ms} ms`);
+    await slow.click("#ok");
+  }
+  await slow.close();
 });
 
 test("screenshots at a desktop's and a phone's width, light and dark, before and after a count", async () => {
