@@ -303,24 +303,27 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
     request.respond({ contentType: "text/javascript", body: `onmessage = ({ data }) =>
       setTimeout(() => postMessage({ counted: false, text: "done" }), parseInt(data.file.name))` });
   });
-  await slow.goto(`${origin}/`, { waitUntil: "networkidle0" });
-  for (const [ms, shown] of [[50, false], [700, true]]) {
-    const path = join(dir, `${ms}.txt`);
-    writeFileSync(path, "");
-    await (await slow.$("#file")).uploadFile(path);
-    const seen = await slow.evaluate(() => new Promise((done) => {
-      const busy = document.getElementById("busy");
-      const dialog = document.getElementById("message");
-      let busyShown = false;
-      new MutationObserver(() => { busyShown ||= !busy.hidden; }).observe(busy, { attributes: true });
-      new MutationObserver(() => dialog.open && done({ busyShown, hiddenAfter: busy.hidden }))
-        .observe(dialog, { attributes: true });
-      document.getElementById("count").click();
-    }));
-    assert.deepEqual(seen, { busyShown: shown, hiddenAfter: true }, `a count of ${ms} ms`);
-    await slow.click("#ok");
+  try {
+    await slow.goto(`${origin}/`, { waitUntil: "networkidle0" });
+    for (const [ms, shown] of [[50, false], [700, true]]) {
+      const path = join(dir, `${ms}.txt`);
+      writeFileSync(path, "");
+      await (await slow.$("#file")).uploadFile(path);
+      const seen = await slow.evaluate(() => new Promise((done) => {
+        const busy = document.getElementById("busy");
+        const dialog = document.getElementById("message");
+        let busyShown = false;
+        new MutationObserver(() => { busyShown ||= !busy.hidden; }).observe(busy, { attributes: true });
+        new MutationObserver(() => dialog.open && done({ busyShown, hiddenAfter: busy.hidden }))
+          .observe(dialog, { attributes: true });
+        document.getElementById("count").click();
+      }));
+      assert.deepEqual(seen, { busyShown: shown, hiddenAfter: true }, `a count of ${ms} ms`);
+      await slow.click("#ok");
+    }
+  } finally {
+    await slow.close();
   }
-  await slow.close();
 });
 
 test("screenshots at a desktop's and a phone's width, light and dark, before and after a count", async () => {
