@@ -16,7 +16,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 
 import puppeteer from "puppeteer-core";
 
-import { counterOutput, writeCases } from "./cases.mjs";
+import { counterOutput, randomPairs, writeCases } from "./cases.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
@@ -257,12 +257,8 @@ test("keyboard only: Tab to the chooser and Count, Space and Enter press them, t
 });
 
 test("a 5,000,000-line file: counted without freezing the page, Count disabled meanwhile", async () => {
-  const lines = [];
-  let seed = 5;
-  const next = () => (seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0) % 10_000 + 1;
-  for (let i = 0; i < 5_000_000; i++) lines.push(`${next()} ${next()}\n`);
   const path = join(dir, "random-5M.txt");
-  writeFileSync(path, lines.join(""));
+  writeFileSync(path, randomPairs(5_000_000, 10_000, 5));
   const want = countLine(path);
   await choose(path);
   const run = await page.evaluate(() => new Promise((done) => {

@@ -24,7 +24,8 @@ function lines(count, line) {
   return parts.join("");
 }
 
-function randomPairs(count, vertices, seed) {
+// count lines of two vertex numbers in 1..vertices.
+export function randomPairs(count, vertices, seed) {
   const next = random(seed);
   const vertex = () => 1 + Math.floor(next() * vertices);
   return lines(count, () => `${vertex()} ${vertex()}\n`);
