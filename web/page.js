@@ -109,15 +109,17 @@ function count() {
   countButton.disabled = true;
   clearResult();
   const busyTimer = setTimeout(() => { busy.hidden = false; }, BusyDelayMs);
+  const file = fileInput.files[0] ?? null;
   worker.onmessage = ({ data: reply }) => {
     clearTimeout(busyTimer);
     busy.hidden = true;
     countButton.disabled = false;
-    if (reply.counted) showResult(reply);
+    // Another file chosen meanwhile: its table must not show this one's sizes.
+    if (reply.counted && fileInput.files[0] === file) showResult(reply);
     // The count line is Hungarian, the error texts English.
     showMessage(reply.text, reply.counted ? "hu" : "en");
   };
-  worker.postMessage({ file: fileInput.files[0] ?? null });
+  worker.postMessage({ file });
 }
 
 form.addEventListener("submit", (event) => {

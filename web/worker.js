@@ -35,6 +35,13 @@ async function countFile(komponens, file) {
 }
 
 onmessage = async ({ data }) => {
-  const komponens = await engine;
-  postMessage(await countFile(komponens, data.file));
+  let reply;
+  try {
+    reply = await countFile(await engine, data.file);
+  } catch {
+    // The wasm did not load (or the engine broke): the page gets an answer
+    // rather than a Count that never ends.
+    reply = { counted: false, text: `${OtherReadError}.` };
+  }
+  postMessage(reply);
 };

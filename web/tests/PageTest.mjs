@@ -236,7 +236,12 @@ test("keyboard only: Tab to the chooser and Count, Space and Enter press them, t
   assert.equal(await focused(), "file");
   const path = join(casesDir, "path.txt");
   for (const [key, name] of [["Enter", "triangle.txt"], ["Space", "path.txt"]]) {
-    const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press(key)]);
+    const chooserOpened = page.waitForFileChooser();
+    // A round trip to the page first: a key pressed before the browser has
+    // taken the request to catch the chooser opened one nobody saw.
+    await page.evaluate(() => 0);
+    await page.keyboard.press(key);
+    const chooser = await chooserOpened;
     await chooser.accept([join(casesDir, name)]);
     assert.equal(await page.$eval("#file", (input) => input.files[0]?.name), name, `chosen with ${key}`);
   }
@@ -289,7 +294,7 @@ test("a 5,000,000-line file: counted without freezing the page, Count disabled m
   unlinkSync(path);
 });
 
-test("\"Counting…\" shows for a count longer than a quarter of a second, and only then", async () => {
+test("\"Counting…\" shows for a count longer than a quarter of a second, and only then; a file chosen meanwhile shows no old table", async () => {
   // A stand-in worker that answers after as many milliseconds as the file's
   // name says, so that the timing is the test's, not the machine's.
   const slow = await browser.newPage();
@@ -297,7 +302,8 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
   slow.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
     request.respond({ contentType: "text/javascript", body: `onmessage = ({ data }) =>
-      setTimeout(() => postMessage({ counted: false, text: "done" }), parseInt(data.file.name))` });
+      setTimeout(() => postMessage({ counted: true, text: "done", sizes: "1\\t10000\\n", members: "" }),
+                 parseInt(data.file.name))` });
   });
   try {
     await slow.goto(`${origin}/`, { waitUntil: "networkidle0" });
@@ -317,6 +323,12 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
       assert.deepEqual(seen, { busyShown: shown, hiddenAfter: true }, `a count of ${ms} ms`);
       await slow.click("#ok");
     }
+    // Another file chosen while one is counted: the first one's table stays away.
+    await slow.click("#count");
+    await (await slow.$("#file")).uploadFile(join(dir, "50.txt"));
+    await slow.waitForSelector("dialog#message[open]");
+    assert.equal(await slow.$eval("#result", (section) => section.hidden), true,
+                 "the table of the file counted before another was chosen");
   } finally {
     await slow.close();
   }
