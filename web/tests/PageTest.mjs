@@ -360,11 +360,13 @@ test("opened from file://, the page says that it must be served", async () => {
   assert.equal(await local.$eval("#served", (notice) => getComputedStyle(notice).display), "block");
   assert.match(await local.$eval("#served", (notice) => notice.textContent), /python3 -m http\.server/);
   assert.equal(await local.$eval("#count-form", (form) => getComputedStyle(form).display), "none");
+  await local.screenshot({ path: join(shots, "desktop-light-file-url.png") });
   await local.close();
 });
 
 test("no request of the page leaves its origin", () => {
-  assert.ok(requests.length > 0);
+  // The worker's own requests are among them.
+  assert.ok(requests.some((url) => url.endsWith("/komponens.wasm")), `the wasm missing from ${requests}`);
   const foreign = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith(`blob:${origin}/`));
   assert.deepEqual(foreign, []);
 });
