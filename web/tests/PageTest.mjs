@@ -261,7 +261,7 @@ test("keyboard only: Tab to the chooser and Count, Space and Enter press them, t
   assert.equal(await focused(), "count");
 });
 
-test("a 5,000,000-line file: counted without freezing the page, Count disabled meanwhile", async () => {
+test("a 5,000,000-line file: counted without freezing the page, Count disabled meanwhile", async (t) => {
   const path = join(dir, "random-5M.txt");
   writeFileSync(path, randomPairs(5_000_000, 10_000, 5));
   const want = countLine(path);
@@ -289,7 +289,7 @@ test("a 5,000,000-line file: counted without freezing the page, Count disabled m
   // "Counting…" only for a count longer than a quarter of a second.
   if (run.ms > 400) assert.ok(run.busyShown, `no "Counting…" in ${run.ms} ms`);
   if (run.ms < 200) assert.ok(!run.busyShown, `"Counting…" after ${run.ms} ms`);
-  console.log(`# 5,000,000 lines (${statSync(path).size} bytes): ${Math.round(run.ms)} ms from the click to the dialog,` +
+  t.diagnostic(`5,000,000 lines (${statSync(path).size} bytes): ${Math.round(run.ms)} ms from the click to the dialog,` +
               ` "Counting…" ${run.busyShown ? "shown" : "not shown"}`);
   unlinkSync(path);
 });
