@@ -1,0 +1,157 @@
+// The page: takes the chosen (or dropped) file, has the worker count it, shows
+// the result in the dialog and, after a count, the component sizes as a table
+// and a chart and the members as a download. All counting is the worker's.
+
+const fileInput = document.getElementById("file");
+const form = document.getElementById("count-form");
+const countButton = document.getElementById("count");
+const busy = document.getElementById("busy");
+const result = document.getElementById("result");
+const sizesBody = document.querySelector("#sizes tbody");
+const chart = document.getElementById("chart");
+const downloadButton = document.getElementById("download");
+const dialog = document.getElementById("message");
+const messageText = document.getElementById("message-text");
+
+// A count that takes longer than this shows "Counting…".
+const BusyDelayMs = 250;
+const MembersFileName = "komponens-members.txt";
+
+// Started with the page, so that the worker and the wasm are loaded before the
+// first Count and no Count needs the network.
+const worker = new Worker(new URL("worker.js", import.meta.url));
+let membersUrl = null;
+let focusBeforeDialog = null;
+
+function clearResult() {
+  result.hidden = true;
+  sizesBody.replaceChildren();
+  chart.replaceChildren();
+  if (membersUrl) URL.revokeObjectURL(membersUrl);
+  membersUrl = null;
+}
+
+function showMessage(text, lang) {
+  messageText.textContent = text;
+  messageText.lang = lang;
+  dialog.showModal();
+}
+
+// The lines of komponens-count --sizes: "SIZE\tCOUNT", largest size first.
+function parseSizes(sizes) {
+  return sizes.split("\n").filter(Boolean).map((line) => line.split("\t").map(Number));
+}
+
+function showSizes(rows) {
+  for (const [size, count] of rows) {
+    const tr = sizesBody.insertRow();
+    tr.insertCell().textContent = size;
+    tr.insertCell().textContent = count;
+  }
+}
+
+const svgNs = "http://www.w3.org/2000/svg";
+
+function svg(name, attributes, text) {
+  const element = document.createElementNS(svgNs, name);
+  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+// How many components have each size, on logarithmic axes from 1 to 10,000
+// both: one component of 10,000 and 9,995 single vertices are both a mark
+// one can see. A stem from the axis up to a dot for each size.
+function drawChart(rows) {
+  const width = 400, height = 300, left = 52, right = 24, top = 14, bottom = 44;
+  const decades = 4;  // 1 .. 10,000
+  const x = (size) => left + (Math.log10(size) / decades) * (width - left - right);
+  // A count of 1 sits a little above the axis, so that its stem shows.
+  const y = (count) => height - bottom - 8 - (Math.log10(count) / decades) * (height - bottom - top - 8);
+  const parts = [];
+  for (let d = 0; d <= decades; d++) {
+    const value = 10 ** d;
+    const label = value.toLocaleString("en");
+    parts.push(svg("line", { class: "grid", x1: x(value), x2: x(value), y1: top, y2: height - bottom }));
+    parts.push(svg("text", { class: "tick", x: x(value), y: height - bottom + 16, "text-anchor": "middle" }, label));
+    parts.push(svg("line", { class: "grid", x1: left, x2: width - right, y1: y(value), y2: y(value) }));
+    parts.push(svg("text", { class: "tick", x: left - 6, y: y(value) + 4, "text-anchor": "end" }, label));
+  }
+  parts.push(svg("line", { class: "axis", x1: left, x2: width - right, y1: height - bottom, y2: height - bottom }));
+  parts.push(svg("line", { class: "axis", x1: left, x2: left, y1: top, y2: height - bottom }));
+  parts.push(svg("text", { class: "label", x: (left + width - right) / 2, y: height - 6, "text-anchor": "middle" },
+                 "component size (vertices)"));
+  parts.push(svg("text", { class: "label", x: 12, y: (top + height - bottom) / 2, "text-anchor": "middle",
+                           transform: `rotate(-90 12 ${(top + height - bottom) / 2})` }, "components"));
+  for (const [size, count] of rows) {
+    const mark = svg("g", { class: "mark" });
+    mark.append(svg("title", {}, `${count} of size ${size}`));
+    mark.append(svg("line", { x1: x(size), x2: x(size), y1: height - bottom, y2: y(count) }));
+    mark.append(svg("circle", { cx: x(size), cy: y(count), r: 4 }));
+    parts.push(mark);
+  }
+  chart.replaceChildren(...parts);
+  const summary = rows.map(([size, count]) => `${count} of size ${size}`).join(", ");
+  chart.setAttribute("aria-label", `Components by size: ${summary}`);
+}
+
+function showResult(reply) {
+  const rows = parseSizes(reply.sizes);
+  showSizes(rows);
+  drawChart(rows);
+  membersUrl = URL.createObjectURL(new Blob([reply.members], { type: "text/plain" }));
+  result.hidden = false;
+}
+
+function count() {
+  // Taken before Count is disabled, which takes the focus away from it.
+  focusBeforeDialog = document.activeElement;
+  countButton.disabled = true;
+  clearResult();
+  const busyTimer = setTimeout(() => { busy.hidden = false; }, BusyDelayMs);
+  const file = fileInput.files[0] ?? null;
+  worker.onmessage = ({ data: reply }) => {
+    clearTimeout(busyTimer);
+    busy.hidden = true;
+    countButton.disabled = false;
+    // Another file chosen meanwhile: its table must not show this one's sizes.
+    if (reply.counted && fileInput.files[0] === file) showResult(reply);
+    // The count line is Hungarian, the error texts English.
+    showMessage(reply.text, reply.counted ? "hu" : "en");
+  };
+  worker.postMessage({ file });
+}
+
+form.addEventListener("submit", (event) => {
+  event.preventDefault();
+  if (!countButton.disabled) count();
+});
+
+fileInput.addEventListener("change", clearResult);
+
+downloadButton.addEventListener("click", () => {
+  if (!membersUrl) return;
+  const link = document.createElement("a");
+  link.href = membersUrl;
+  link.download = MembersFileName;
+  link.click();
+});
+
+dialog.addEventListener("close", () => {
+  if (focusBeforeDialog && document.contains(focusBeforeDialog)) focusBeforeDialog.focus();
+});
+
+// A file dropped anywhere on the page is the chosen file, as if picked.
+document.addEventListener("dragover", (event) => {
+  event.preventDefault();
+  event.dataTransfer.dropEffect = "copy";
+});
+document.addEventListener("drop", (event) => {
+  event.preventDefault();
+  const [file] = event.dataTransfer.files;
+  if (!file) return;
+  const chosen = new DataTransfer();
+  chosen.items.add(file);
+  fileInput.files = chosen.files;
+  fileInput.dispatchEvent(new Event("change", { bubbles: true }));
+});

@@ -1,0 +1,372 @@
+// The page in Debian's Chromium, headless, driven as a user would: files
+// chosen with the file input or dropped, Count pressed, the dialog read; the
+// sizes table and the members download against komponens-count; keyboard
+// use; a 5,000,000-line file; and every request the page makes.
+// Screenshots go to KOMPONENS_SHOTS, to be looked at.
+// Usage: node --test PageTest.mjs
+//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+import assert from "node:assert/strict";
+import { createReadStream, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync,
+         existsSync, readdirSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, resolve } from "node:path";
+import { after, before, beforeEach, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+
+import puppeteer from "puppeteer-core";
+
+import { counterOutput, randomPairs, writeCases } from "./cases.mjs";
+
+const counter = resolve(process.env.KOMPONENS_COUNT);
+const site = resolve(process.env.KOMPONENS_SITE);
+const shots = resolve(process.env.KOMPONENS_SHOTS);
+
+const dir = mkdtempSync(join(tmpdir(), "komponens-page-"));
+const casesDir = join(dir, "cases");
+const downloads = join(dir, "downloads");
+const Types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
+                ".svg": "image/svg+xml", ".wasm": "application/wasm" };
+
+// The site from a static server on 127.0.0.1, which keeps a log of the paths
+// asked for.
+const served = [];
+const server = createServer((request, response) => {
+  const path = new URL(request.url, "http://127.0.0.1").pathname;
+  served.push(path);
+  const file = join(site, path === "/" ? "index.html" : path);
+  if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { "Content-Type": Types[extname(file)] ?? "application/octet-stream" });
+  createReadStream(file).pipe(response);
+});
+
+let browser;
+let page;
+let origin;
+const requests = [];  // every URL the page or its worker asked for
+
+before(async () => {
+  mkdirSync(casesDir);
+  mkdirSync(downloads);
+  mkdirSync(shots, { recursive: true });
+  writeCases(casesDir);
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    userDataDir: join(dir, "profile"),
+    args: ["--no-sandbox", "--disable-background-networking", "--disable-component-update",
+           "--no-first-run", "--no-default-browser-check"],
+  });
+  page = await browser.newPage();
+  page.on("request", (request) => requests.push(request.url()));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await page.setViewport({ width: 1100, height: 800 });
+  await page.goto(`${origin}/`, { waitUntil: "networkidle0" });
+});
+
+// Each check starts from a freshly loaded page, so that one that fails
+// leaves no open dialog or chosen file to the next.
+beforeEach(() => page.reload({ waitUntil: "networkidle0" }));
+
+after(async () => {
+  await browser?.close();
+  server.close();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+const countLine = (path) => counterOutput(counter, path).toString("utf8").replace(/\n$/, "");
+
+async function dialogText() {
+  await page.waitForSelector("dialog#message[open]");
+  return page.$eval("#message-text", (p) => p.textContent);
+}
+
+async function closeDialog() {
+  await page.click("#ok");
+  await page.waitForSelector("dialog#message:not([open])");
+}
+
+async function choose(path) {
+  const input = await page.$("#file");
+  await input.uploadFile(path);
+}
+
+// Chooses path with the file input, presses Count; the dialog's text.
+async function countChosen(path) {
+  await choose(path);
+  await page.click("#count");
+  const text = await dialogText();
+  await closeDialog();
+  return text;
+}
+
+// "role: name" of everything a screen reader is given.
+async function accessibleNames() {
+  const named = [];
+  const walk = (node) => {
+    named.push(`${node.role}: ${node.name}`);
+    node.children?.forEach(walk);
+  };
+  walk(await page.accessibility.snapshot({ interestingOnly: true }));
+  return named;
+}
+
+const resultShown = () => page.$eval("#result", (section) => !section.hidden);
+const tableLines = () =>
+  page.$$eval("#sizes tbody tr", (rows) => rows.map((row) => [...row.cells].map((c) => c.textContent).join("\t")));
+
+test("the page loads its worker and wasm at once, then counts offline", async () => {
+  for (const path of ["/worker.js", "/komponens.js", "/komponens.wasm", "/favicon.svg"])
+    assert.ok(served.includes(path), `${path} was not loaded with the page: ${served}`);
+  assert.equal(await page.title(), "Gráf komponens számítás");
+  assert.equal(await page.$eval("html", (html) => html.lang), "en");
+  assert.equal(await page.$eval("h1", (h1) => h1.lang), "hu");
+  assert.equal(await page.$eval("#served", (notice) => getComputedStyle(notice).display), "none");
+  // The label names the chooser, as a screen reader says it.
+  const named = await accessibleNames();
+  assert.ok(named.includes("button: Edge-list file"), `no chooser named by its label in ${named}`);
+  assert.ok(named.includes("button: Count"), `no Count button in ${named}`);
+
+  await page.setOfflineMode(true);
+  try {
+    assert.equal(await countChosen(join(casesDir, "triangle.txt")), countLine(join(casesDir, "triangle.txt")));
+  } finally {
+    await page.setOfflineMode(false);
+  }
+});
+
+test("each file chosen and counted: the dialog says what komponens-count says", async () => {
+  const names = ["triangle.txt", "path.txt", "two-components.txt", "odd-rules.txt", "bad-number.txt",
+                 "empty.txt", "random-small-graph.txt", "slow-loops.txt", "non-utf8-after-pair.txt",
+                 "non-utf8-number.txt", "bad-bom.txt", "range-zero.txt", "range-missing-partner.txt",
+                 "limit-plus-one.txt"];
+  for (const name of names) {
+    const path = join(casesDir, name);
+    const want = countLine(path);
+    assert.equal(await countChosen(path), want, name);
+    const lang = await page.$eval("#message-text", (p) => p.lang);
+    assert.equal(lang, want.startsWith("Komponensek") ? "hu" : "en", `${name}: the dialog's lang`);
+    // A failed count leaves no table behind; a count shows its sizes.
+    const sizes = counterOutput(counter, path, "--sizes").toString("utf8").split("\n").slice(1, -1);
+    assert.equal(await resultShown(), sizes.length > 0, `${name}: the table shown`);
+    if (sizes.length > 0) assert.deepEqual(await tableLines(), sizes, `${name}: the sizes table`);
+  }
+});
+
+test("the chart has a mark for every size, and Download members saves the counter's members", async () => {
+  const path = join(casesDir, "random-small-graph.txt");
+  await countChosen(path);
+  const sizes = counterOutput(counter, path, "--sizes").toString("utf8").split("\n").slice(1, -1);
+  assert.equal(await page.$$eval("#chart .mark circle", (marks) => marks.length), sizes.length);
+
+  await page.click("#download");
+  const saved = join(downloads, "komponens-members.txt");
+  for (let i = 0; i < 100 && !existsSync(saved); i++) await sleep(50);
+  const members = counterOutput(counter, path, "--members");
+  const want = members.subarray(members.indexOf(10) + 1);  // all after the count line
+  assert.ok(readFileSync(saved).equals(want), "the downloaded members differ from komponens-count --members");
+  unlinkSync(saved);
+});
+
+test("choosing another file, or a failed count, clears the table, chart and download", async () => {
+  await countChosen(join(casesDir, "two-components.txt"));
+  assert.ok(await resultShown());
+  await choose(join(casesDir, "path.txt"));
+  assert.equal(await resultShown(), false, "still shown after another file was chosen");
+  assert.equal(await page.$$eval("#chart *", (parts) => parts.length), 0);
+
+  await countChosen(join(casesDir, "path.txt"));
+  assert.ok(await resultShown());
+  assert.equal(await countChosen(join(casesDir, "bad-letter.txt")), "Invalid numeric input.");
+  assert.equal(await resultShown(), false, "still shown after a failed count");
+  assert.equal(await page.$$eval("#sizes tbody tr", (rows) => rows.length), 0);
+});
+
+test("Count with no file chosen says File not found.", async () => {
+  await page.click("#count");
+  assert.equal(await dialogText(), "File not found.");
+  await closeDialog();
+});
+
+test("a file the browser can no longer read gives the error box's text", async () => {
+  const gone = join(dir, "gone.txt");
+  writeFileSync(gone, "1 2\n");
+  await choose(gone);
+  unlinkSync(gone);
+  await page.click("#count");
+  assert.equal(await dialogText(), "File not found.");
+  await closeDialog();
+
+  // Changed after it was chosen: the browser refuses the old choice.
+  const changed = join(dir, "changed.txt");
+  writeFileSync(changed, "1 2\n");
+  await choose(changed);
+  await sleep(1100);  // a new modification time, whatever the file system's resolution
+  writeFileSync(changed, "1 2\n3 4\n");
+  await page.click("#count");
+  assert.equal(await dialogText(), "File access denied.");
+  await closeDialog();
+});
+
+test("a file dropped onto the page is chosen and counted", async () => {
+  const path = join(casesDir, "two-components.txt");
+  const cdp = await page.createCDPSession();
+  // A real drag from outside the browser, onto the hint text, not the input.
+  const box = await (await page.$(".hint")).boundingBox();
+  const at = { x: box.x + 10, y: box.y + 5 };
+  const data = { items: [], files: [path], dragOperationsMask: 1 };
+  for (const type of ["dragEnter", "dragOver", "drop"])
+    await cdp.send("Input.dispatchDragEvent", { type, ...at, data });
+  assert.equal(await page.$eval("#file", (input) => input.files[0]?.name), "two-components.txt");
+  await page.click("#count");
+  assert.equal(await dialogText(), countLine(path));
+  await closeDialog();
+  await cdp.detach();
+});
+
+test("keyboard only: Tab to the chooser and Count, Space and Enter press them, the dialog takes focus and gives it back", async () => {
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  await page.keyboard.press("Tab");
+  assert.equal(await focused(), "file");
+  const path = join(casesDir, "path.txt");
+  for (const [key, name] of [["Enter", "triangle.txt"], ["Space", "path.txt"]]) {
+    const chooserOpened = page.waitForFileChooser();
+    // A round trip to the page first: a key pressed before the browser has
+    // taken the request to catch the chooser opened one nobody saw.
+    await page.evaluate(() => 0);
+    await page.keyboard.press(key);
+    const chooser = await chooserOpened;
+    await chooser.accept([join(casesDir, name)]);
+    assert.equal(await page.$eval("#file", (input) => input.files[0]?.name), name, `chosen with ${key}`);
+  }
+  await page.keyboard.press("Tab");
+  assert.equal(await focused(), "count");
+  await page.keyboard.press("Enter");
+  assert.equal(await dialogText(), countLine(path));
+  assert.equal(await focused(), "ok");
+  assert.ok((await accessibleNames()).includes(`dialog: ${countLine(path)}`), "the dialog is not named by its text");
+  await page.keyboard.press("Escape");
+  await page.waitForSelector("dialog#message:not([open])");
+  assert.equal(await focused(), "count");
+  await page.keyboard.press("Space");
+  assert.equal(await dialogText(), countLine(path));
+  await page.keyboard.press("Enter");  // OK
+  await page.waitForSelector("dialog#message:not([open])");
+  assert.equal(await focused(), "count");
+});
+
+test("a 5,000,000-line file: counted without freezing the page, Count disabled meanwhile", async (t) => {
+  const path = join(dir, "random-5M.txt");
+  writeFileSync(path, randomPairs(5_000_000, 10_000, 5));
+  const want = countLine(path);
+  await choose(path);
+  const run = await page.evaluate(() => new Promise((done) => {
+    const dialog = document.getElementById("message");
+    const busy = document.getElementById("busy");
+    const count = document.getElementById("count");
+    let busyShown = false;
+    let ticks = 0;  // the page's own timer keeps running while the worker counts
+    const timer = setInterval(() => { ticks++; busyShown ||= !busy.hidden; }, 20);
+    const start = performance.now();
+    new MutationObserver(() => {
+      if (!dialog.open) return;
+      clearInterval(timer);
+      done({ ms: performance.now() - start, busyShown, ticks, disabledAtOnce });
+    }).observe(dialog, { attributes: true });
+    count.click();
+    const disabledAtOnce = count.disabled;
+  }));
+  assert.equal(await dialogText(), want);
+  await closeDialog();
+  assert.ok(run.disabledAtOnce, "Count was not disabled while counting");
+  assert.ok(run.ticks >= Math.floor(run.ms / 20) / 2, `the page's timer ran ${run.ticks} times in ${run.ms} ms`);
+  // "Counting…" only for a count longer than a quarter of a second.
+  if (run.ms > 400) assert.ok(run.busyShown, `no "Counting…" in ${run.ms} ms`);
+  if (run.ms < 200) assert.ok(!run.busyShown, `"Counting…" after ${run.ms} ms`);
+  t.diagnostic(`5,000,000 lines (${statSync(path).size} bytes): ${Math.round(run.ms)} ms from the click to the dialog,` +
+              ` "Counting…" ${run.busyShown ? "shown" : "not shown"}`);
+  unlinkSync(path);
+});
+
+test("\"Counting…\" shows for a count longer than a quarter of a second, and only then; a file chosen meanwhile shows no old table", async () => {
+  // A stand-in worker that answers after as many milliseconds as the file's
+  // name says, so that the timing is the test's, not the machine's.
+  const slow = await browser.newPage();
+  await slow.setRequestInterception(true);
+  slow.on("request", (request) => {
+    if (!request.url().endsWith("/worker.js")) return request.continue();
+    request.respond({ contentType: "text/javascript", body: `onmessage = ({ data }) =>
+      setTimeout(() => postMessage({ counted: true, text: "done", sizes: "1\\t10000\\n", members: "" }),
+                 parseInt(data.file.name))` });
+  });
+  try {
+    await slow.goto(`${origin}/`, { waitUntil: "networkidle0" });
+    for (const [ms, shown] of [[50, false], [700, true]]) {
+      const path = join(dir, `${ms}.txt`);
+      writeFileSync(path, "");
+      await (await slow.$("#file")).uploadFile(path);
+      const seen = await slow.evaluate(() => new Promise((done) => {
+        const busy = document.getElementById("busy");
+        const dialog = document.getElementById("message");
+        let busyShown = false;
+        new MutationObserver(() => { busyShown ||= !busy.hidden; }).observe(busy, { attributes: true });
+        new MutationObserver(() => dialog.open && done({ busyShown, hiddenAfter: busy.hidden }))
+          .observe(dialog, { attributes: true });
+        document.getElementById("count").click();
+      }));
+      assert.deepEqual(seen, { busyShown: shown, hiddenAfter: true }, `a count of ${ms} ms`);
+      await slow.click("#ok");
+    }
+    // Another file chosen while one is counted: the first one's table stays away.
+    await slow.click("#count");
+    await (await slow.$("#file")).uploadFile(join(dir, "50.txt"));
+    await slow.waitForSelector("dialog#message[open]");
+    assert.equal(await slow.$eval("#result", (section) => section.hidden), true,
+                 "the table of the file counted before another was chosen");
+  } finally {
+    await slow.close();
+  }
+});
+
+test("screenshots at a desktop's and a phone's width, light and dark, before and after a count", async () => {
+  const path = join(casesDir, "random-small-graph.txt");
+  for (const scheme of ["light", "dark"]) {
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+    for (const [width, height, name] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
+      await page.setViewport({ width, height });
+      await page.reload({ waitUntil: "networkidle0" });
+      await page.screenshot({ path: join(shots, `${name}-${scheme}-before.png`) });
+      await choose(path);
+      await page.click("#count");
+      await dialogText();
+      await page.screenshot({ path: join(shots, `${name}-${scheme}-dialog.png`) });
+      await closeDialog();
+      await page.screenshot({ path: join(shots, `${name}-${scheme}-after.png`), fullPage: true });
+    }
+  }
+  await page.emulateMediaFeatures([]);
+  assert.equal(readdirSync(shots).filter((f) => f.endsWith(".png")).length >= 12, true);
+});
+
+test("opened from file://, the page says that it must be served", async () => {
+  const local = await browser.newPage();
+  await local.goto(`file://${join(site, "index.html")}`);
+  assert.equal(await local.$eval("#served", (notice) => getComputedStyle(notice).display), "block");
+  assert.match(await local.$eval("#served", (notice) => notice.textContent), /python3 -m http\.server/);
+  assert.equal(await local.$eval("#count-form", (form) => getComputedStyle(form).display), "none");
+  await local.screenshot({ path: join(shots, "desktop-light-file-url.png") });
+  await local.close();
+});
+
+test("no request of the page leaves its origin", () => {
+  // The worker's own requests are among them.
+  assert.ok(requests.some((url) => url.endsWith("/komponens.wasm")), `the wasm missing from ${requests}`);
+  const foreign = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith(`blob:${origin}/`));
+  assert.deepEqual(foreign, []);
+});

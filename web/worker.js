@@ -1,0 +1,47 @@
+// The page's counter: loads the engine's wasm once, when the page starts, and
+// counts each file the page sends. The bytes go into Emscripten's in-memory
+// file system, which keeps them in the browser's own buffer, and the engine
+// reads them from there as komponens-count reads a file.
+importScripts("komponens.js");
+
+const InputPath = "/edges.txt";
+
+// What the error box says for a file the browser could not read, before the
+// period rule: the browser's names for the failures the window knows.
+const ReadErrors = {
+  NotFoundError: "File not found",
+  NotReadableError: "File access denied",
+  SecurityError: "File access denied",
+};
+const OtherReadError = "I/O error 5";
+
+const engine = createKomponens();
+
+async function countFile(komponens, file) {
+  // No file chosen is the window's empty path: the engine says what it says.
+  if (!file) return komponens.countFile("");
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    return { counted: false, text: komponens.errorBoxText(ReadErrors[error?.name] ?? OtherReadError) };
+  }
+  komponens.FS.writeFile(InputPath, bytes, { canOwn: true });
+  try {
+    return komponens.countFile(InputPath);
+  } finally {
+    komponens.FS.unlink(InputPath);
+  }
+}
+
+onmessage = async ({ data }) => {
+  let reply;
+  try {
+    reply = await countFile(await engine, data.file);
+  } catch {
+    // The wasm did not load (or the engine broke): the page gets an answer
+    // rather than a Count that never ends.
+    reply = { counted: false, text: `${OtherReadError}.` };
+  }
+  postMessage(reply);
+};
