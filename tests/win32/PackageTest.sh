@@ -89,6 +89,10 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\komponens'
 # The uninstaller runs from a copy in the temporary folder, which Windows
 # removes at the next restart, as with every NSIS uninstaller.
 snapshot() { (cd "$drive_c" && find . -path './users/*/Temp' -prune -o -print | sort); }
+# An earlier run that was stopped halfway may have left an installation in
+# the prefix, which the comparison would count against this one.
+rm -rf "$folder" "$shortcut"
+"$wine" reg delete "$key" /reg:64 /f >/dev/null 2>&1 || true
 snapshot >"$work/before"
 
 "$wine" "$setup" /S
