@@ -101,12 +101,12 @@ TOptions ParseOptions(int argc, char** argv) {
 
 // Where the file's bytes come from: "-" is the standard input the program
 // was given, read from where it stands and left open for the next "-".
-void BindFile(const std::string_view& file) {
+void BindFile(std::string_view file) {
   if (file == "-") {
     BindInputFile(FileStandardInput());
   } else {
     BindInputFile(std::nullopt);
-    BindPathBox([&file] { return std::string(file); });
+    BindPathBox([file] { return std::string(file); });
   }
 }
 
@@ -135,7 +135,7 @@ bool AppendCount(const TOptions& options, std::string& block) {
 // asked for, or the error line alone, made whole before it is written.
 // Running out of memory on the way makes the error line "Out of memory.",
 // written without the heap. True when the file was counted.
-bool CountFile(const std::string_view& file, const TOptions& options, std::string_view headerStart) {
+bool CountFile(std::string_view file, const TOptions& options, std::string_view headerStart) {
   if (!headerStart.empty()) {
     Write(headerStart);
     Write(file);
@@ -150,7 +150,7 @@ bool CountFile(const std::string_view& file, const TOptions& options, std::strin
       counted = AppendCount(options, block);
       built = true;
     } catch (const std::bad_alloc&) {
-      counted = false;
+      // Not built: the line below says so.
     }
   }
   if (built)
