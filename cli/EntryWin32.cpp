@@ -8,25 +8,13 @@
 #include <io.h>
 
 #include <cstdio>
-#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "Entry.h"
 #include "MemoryReserve.h"
 #include "Output.h"
-
-namespace {
-
-std::string Utf8(const wchar_t* text) {
-  const int length = static_cast<int>(std::wcslen(text));
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string out(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
+#include "TextWin32.h"
 
 int wmain(int argc, wchar_t** wideArgv) {
   // LF line ends, as elsewhere: text mode would write CR LF.
@@ -41,7 +29,7 @@ int wmain(int argc, wchar_t** wideArgv) {
 
   return RunWithMemoryReserve([&] {
     std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i) args.push_back(Utf8(wideArgv[i]));
+    for (int i = 0; i < argc; ++i) args.push_back(Utf8Text(wideArgv[i]));
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

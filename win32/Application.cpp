@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Host.h"
+#include "TextWin32.h"
 #include "Unit1.h"
 
 TApplication* Application = nullptr;
@@ -40,22 +41,6 @@ std::wstring ApplicationTitle(const std::wstring& path) {
   name = name.substr(0, name.find(L'.'));
   if (name.size() > 1) CharLowerBuffW(name.data() + 1, DWORD(name.size() - 1));
   return name;
-}
-
-std::wstring WideText(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring wide(length, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Utf8Text(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(length, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), narrow.data(), length, nullptr, nullptr);
-  return narrow;
 }
 
 TApplication::TApplication() : title(ApplicationTitle(ExecutablePath())) {

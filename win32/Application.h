@@ -13,10 +13,6 @@
 // character after the first in lower case ("Graph.Tool.exe" gives "Graph").
 std::wstring ApplicationTitle(const std::wstring& path);
 
-// UTF-8 and UTF-16, the engine's text and the system's.
-std::wstring WideText(const std::string& text);
-std::string Utf8Text(const std::wstring& text);
-
 class TApplication {
  public:
   // Routes the engine's result message to ShowMessage while the object lives.

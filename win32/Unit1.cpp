@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "Graph.h"
 #include "Host.h"
+#include "TextWin32.h"
 
 TForm1* Form1 = nullptr;
 
