@@ -5,6 +5,7 @@
 set -uo pipefail
 count=$(realpath "$1")  # the test works in a folder of its own
 version=$2
+support=$(dirname "$(realpath "$0")")
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -96,12 +97,8 @@ input_row() {
   [ -z "$err" ] || fail "$name" "standard error was: $err"
 }
 
-# A socket that holds the bytes of file $1, as standard input of the rest.
-on_socket() {
-  perl -MSocket -e 'socketpair(my $a, my $b, AF_UNIX, SOCK_STREAM, 0) or die;
-    open(my $f, "<", shift) or die; local $/; syswrite($b, <$f>) or die; close $b;
-    open(STDIN, "<&", $a) or die; close $a; exec @ARGV or die' "$@"
-}
+# shellcheck source=OnSocket.sh
+source "$support/OnSocket.sh"
 
 input_row "a file read partly before" 0 'Komponensek száma: 9999\n' \
   '{ read -r line; "$count" -; } <two-edges.txt'

@@ -13,7 +13,8 @@ emulator=("$@")
 # Wine turns the arguments into UTF-16 by the locale's encoding; the names
 # here are UTF-8.
 export LC_ALL=C.UTF-8
-examples=$(realpath "$(dirname "$0")/../../examples")
+support=$(dirname "$(realpath "$0")")
+examples=$(realpath "$support/../../examples")
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -79,12 +80,8 @@ same_shell() {
   compare "$1"
 }
 
-# A socket that holds the bytes of file $1, as standard input of the rest.
-on_socket() {
-  perl -MSocket -e 'socketpair(my $a, my $b, AF_UNIX, SOCK_STREAM, 0) or die;
-    open(my $f, "<", shift) or die; local $/; syswrite($b, <$f>) or die; close $b;
-    open(STDIN, "<&", $a) or die; close $a; exec @ARGV or die' "$@"
-}
+# shellcheck source=OnSocket.sh
+source "$support/OnSocket.sh"
 
 # other_gives NAME STATUS STDOUT STDERR COMMAND: the other program alone, in
 # COMMAND with $run standing for it, where the systems differ.
