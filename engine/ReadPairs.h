@@ -8,6 +8,7 @@
 
 #include "Graph.h"
 #include "Host.h"
+#include "PlainLine.h"
 #include "TextFile.h"
 
 // Pairs a file may hold: each one takes two of the MaxEdges entries.
@@ -33,18 +34,24 @@ int32_t ReadPairs(TTake&& take) {
   file.Reset();
   file.CheckIO();
 
+  const bool fast = TTextFile::PlainLineFastPath;
   int32_t pairs = 0;
   for (;;) {
-    const bool atEnd = file.Eof();
-    file.CheckIO();
-    if (atEnd) break;
+    // A plain line gives what the exact pass below would give for it; any
+    // other line takes that pass.
+    int32_t a, b;
+    if (!fast || !file.ReadPlainLine(a, b)) {
+      const bool atEnd = file.Eof();
+      file.CheckIO();
+      if (atEnd) break;
 
-    // Both reads and the skip run before any error is raised, so a bad number
-    // is reported with the rest of its line already consumed.
-    const int32_t a = file.ReadInt();
-    const int32_t b = file.ReadInt();
-    file.ReadLn();
-    file.CheckIO();
+      // Both reads and the skip run before any error is raised, so a bad
+      // number is reported with the rest of its line already consumed.
+      a = file.ReadInt();
+      b = file.ReadInt();
+      file.ReadLn();
+      file.CheckIO();
+    }
 
     // (0, 0) is what blanks after the last pair read as: no edge, no error.
     // On a full table it is dropped rather than refused.

@@ -9,8 +9,9 @@ constexpr size_t kMaxRun = 32;
 // The bytes that separate numbers; Ctrl-Z is not among them, it ends the data.
 inline bool IsBlank(int c) { return c <= 32 && c != kCtrlZ; }
 
-// Where the cursor rests while nothing is open: a sentinel with no buffer.
-const unsigned char kNoData = kCtrlZ;
+// Where the cursor rests while nothing is read: a sentinel with no buffer,
+// padded as the buffer is.
+const unsigned char kNoData[1 + TTextFile::kPadding] = {kCtrlZ};
 
 inline int HexDigit(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -56,7 +57,7 @@ bool ParseNumber(const unsigned char* text, size_t length, int32_t& value) {
   return true;
 }
 
-TTextFile::TTextFile() : pos_(&kNoData), end_(&kNoData) {}
+TTextFile::TTextFile() : pos_(kNoData), end_(kNoData) {}
 
 TTextFile::~TTextFile() { Close(); }
 
@@ -82,7 +83,7 @@ void TTextFile::Reset() {
     if (file_ == kNoFile) return Fail(code, message);
   }
   exhausted_ = false;
-  if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1);
+  if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1 + kPadding);
 }
 
 void TTextFile::Close() {
@@ -96,7 +97,7 @@ void TTextFile::Close() {
   }
   file_ = kNoFile;
   exhausted_ = true;
-  pos_ = end_ = &kNoData;
+  pos_ = end_ = kNoData;
 }
 
 void TTextFile::Fail(int code, const std::string& message) {

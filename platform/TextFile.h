@@ -19,6 +19,12 @@
 class TTextFile {
  public:
   static constexpr size_t kBufferSize = 1 << 18;  // bytes per read
+  // Bytes after the sentinel that ReadPlainLine may load (and ignore).
+  static constexpr size_t kPadding = 32;
+
+  // Off, ReadPairs reads every line by the exact pass alone: the tests that
+  // hold the fast path to it turn it off.
+  static inline bool PlainLineFastPath = true;
 
   TTextFile();
   TTextFile(const TTextFile&) = delete;
@@ -53,6 +59,12 @@ class TTextFile {
   // data. A CR alone ends nothing.
   void ReadLn();
 
+  // The fast path for a plain line (see PlainLine.h, which defines it): when
+  // the line at the cursor is plain and wholly read in, stores its numbers,
+  // leaves the cursor after its LF and returns true, as ReadInt, ReadInt,
+  // ReadLn would have. Otherwise returns false and consumes nothing.
+  bool ReadPlainLine(int32_t& a, int32_t& b);
+
   // Closes the file (or lets a file it was given go); harmless when it is
   // not open.
   void Close();
@@ -75,7 +87,7 @@ class TTextFile {
   bool given_ = false;          // reads givenFile_, not the file path_ names
   TFileHandle givenFile_ = kNoFile;
   TFileHandle file_ = kNoFile;  // open while not kNoFile
-  // The bytes read are always followed by a Ctrl-Z, so the scanning loops
+  // The bytes read are always followed by a Ctrl-Z (and kPadding more), so the scanning loops
   // test for one byte value instead of the buffer's end: at a Ctrl-Z, pos_ ==
   // end_ means "refill", anything else is the real end of data.
   std::unique_ptr<unsigned char[]> buffer_;

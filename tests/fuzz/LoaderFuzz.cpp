@@ -1,8 +1,9 @@
 // Hands arbitrary bytes to the loader as an edge-list file, counts whatever
 // loads, and aborts on a result that no file may produce. It checks what
-// every load and count must leave, that the forest's count agrees, and that
-// blanks in front of the bytes change nothing, not a second copy of the
-// reading rules.
+// every load and count must leave, that the forest's count agrees, that
+// blanks in front of the bytes change nothing, and that the reading loop
+// with its fast path for plain lines reads exactly what it reads without
+// it, not a second copy of the reading rules.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "Graph.h"
 #include "Host.h"
 #include "InOutError.h"
+#include "ReadPairs.h"
 #include "TextFile.h"
 
 namespace {
@@ -155,6 +157,43 @@ void CheckForest(const std::string& outcome) {
   if (outcome.empty()) Require(CountMessage(components) == messages.front(), "the forest's count differs");
 }
 
+// What the reading loop makes of the scratch file handed over open from its
+// first byte, as komponens-count hands over standard input.
+struct TReading {
+  std::vector<std::pair<int32_t, int32_t>> Pairs;  // handed, error or not
+  std::string Error;
+  int ErrorCode = 0;
+  off_t Consumed = 0;  // where the file was left
+  bool operator==(const TReading&) const = default;
+};
+
+TReading ReadOpen(bool fastPath) {
+  TReading r;
+  Require(lseek(scratch, 0, SEEK_SET) == 0, "cannot rewind the scratch file");
+  TTextFile::PlainLineFastPath = fastPath;
+  BindInputFile(scratch);
+  try {
+    ReadPairs([&r](int32_t a, int32_t b) { r.Pairs.emplace_back(a, b); });
+  } catch (const EInOutError& e) {
+    r.Error = e.what();
+    r.ErrorCode = e.ErrorCode;
+  }
+  BindInputFile(std::nullopt);
+  TTextFile::PlainLineFastPath = true;
+  r.Consumed = lseek(scratch, 0, SEEK_CUR);
+  return r;
+}
+
+// The fast path on and off: the same pairs, the same error, the file left at
+// the same byte.
+void CheckBothWays() {
+  const TReading fast = ReadOpen(true), exact = ReadOpen(false);
+  if (fast == exact) return;
+  Fail("the fast path read " + std::to_string(fast.Pairs.size()) + " pairs, \"" + fast.Error + "\", up to byte " +
+       std::to_string(fast.Consumed) + "; the exact pass " + std::to_string(exact.Pairs.size()) + " pairs, \"" +
+       exact.Error + "\", up to byte " + std::to_string(exact.Consumed));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -182,6 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckCounted();
   }
   CheckForest(outcome);
+  CheckBothWays();
 
   // Blanks in front of a file change nothing it holds, unless it is empty or
   // starts with Ctrl-Z (no pass at all, where behind blanks there is one).
@@ -193,6 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   padded.insert(padded.end(), data, data + size);
   WriteScratch(padded.data(), padded.size());
   const std::string paddedOutcome = Load();
+  CheckBothWays();
   if (paddedOutcome != outcome) Fail("blanks in front changed the load: \"" + outcome + "\" became \"" + paddedOutcome + "\"");
   if (outcome.empty())
     Require(EdgeCount == static_cast<int32_t>(loaded.size()) &&
