@@ -124,6 +124,20 @@ inline int32_t Digits(const unsigned char* p, int length) {
   return static_cast<int32_t>(w);
 }
 
+// Two numbers of at most 4 digits each at once, the first number's digits in
+// the word's low half and the second's in its high half, each half combined
+// as Digits combines a word.
+inline void TwoShortNumbers(const unsigned char* p, int m, const unsigned char* q, int n, int32_t& a, int32_t& b) {
+  const auto half = [](const unsigned char* digits, int length) {
+    return static_cast<uint32_t>(LoadWord(digits)) << (8 * (4 - length));
+  };
+  uint64_t w = (half(p, m) | uint64_t{half(q, n)} << 32) & (kOnes * 0x0F);
+  w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FF;
+  w += w * 100 << 16;
+  a = static_cast<int32_t>(w >> 16 & 0xFFFF);
+  b = static_cast<int32_t>(w >> 48);
+}
+
 }  // namespace plain_line
 
 inline bool TTextFile::ReadPlainLine(int32_t& a, int32_t& b) {
@@ -141,9 +155,13 @@ inline bool TTextFile::ReadPlainLine(int32_t& a, int32_t& b) {
   if (second == 0 || (second & (second - 1)) != 0) return false;
   const int first = std::countr_zero(starts), last = std::countr_zero(second);
   const int firstLength = std::countr_one(digits >> first), lastLength = std::countr_one(digits >> last);
-  if (firstLength > 5 || lastLength > 5) return false;
-  a = Digits(pos_ + first, firstLength);
-  b = Digits(pos_ + last, lastLength);
+  if (firstLength < 5 && lastLength < 5) {
+    TwoShortNumbers(pos_ + first, firstLength, pos_ + last, lastLength, a, b);
+  } else {
+    if (firstLength > 5 || lastLength > 5) return false;
+    a = Digits(pos_ + first, firstLength);
+    b = Digits(pos_ + last, lastLength);
+  }
   pos_ += lf + 1;
   return true;
 }
