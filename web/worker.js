@@ -2,7 +2,10 @@
 // counts each file the page sends. The bytes go into Emscripten's in-memory
 // file system, which keeps them in the browser's own buffer, and the engine
 // reads them from there as komponens-count reads a file.
-importScripts("komponens.js");
+// The engine built with wasm SIMD where the browser validates a module that
+// uses it (one function: i32.const 0, i8x16.splat), else the plain build.
+const SimdProbe = [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15, 11];
+importScripts(WebAssembly.validate(new Uint8Array(SimdProbe)) ? "komponens-simd.js" : "komponens.js");
 
 const InputPath = "/edges.txt";
 

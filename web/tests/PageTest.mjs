@@ -122,7 +122,8 @@ const tableLines = () =>
   page.$$eval("#sizes tbody tr", (rows) => rows.map((row) => [...row.cells].map((c) => c.textContent).join("\t")));
 
 test("the page loads its worker and wasm at once, then counts offline", async () => {
-  for (const path of ["/worker.js", "/komponens.js", "/komponens.wasm", "/favicon.svg"])
+  // Chromium has wasm SIMD: the worker takes the SIMD build.
+  for (const path of ["/worker.js", "/komponens-simd.js", "/komponens-simd.wasm", "/favicon.svg"])
     assert.ok(served.includes(path), `${path} was not loaded with the page: ${served}`);
   assert.equal(await page.title(), "Gráf komponens számítás");
   assert.equal(await page.$eval("html", (html) => html.lang), "en");
@@ -366,7 +367,7 @@ test("opened from file://, the page says that it must be served", async () => {
 
 test("no request of the page leaves its origin", () => {
   // The worker's own requests are among them.
-  assert.ok(requests.some((url) => url.endsWith("/komponens.wasm")), `the wasm missing from ${requests}`);
+  assert.ok(requests.some((url) => url.endsWith("/komponens-simd.wasm")), `the wasm missing from ${requests}`);
   const foreign = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith(`blob:${origin}/`));
   assert.deepEqual(foreign, []);
 });

@@ -3,7 +3,8 @@
 // same bytes. The file goes into Emscripten's file system as the page's
 // worker puts it there.
 // Usage: node --no-experimental-fetch --test SameOutputTest.mjs
-//   with KOMPONENS_COUNT (komponens-count) and KOMPONENS_SITE (the built page)
+//   with KOMPONENS_COUNT (komponens-count) and KOMPONENS_SITE (the built page),
+//   and KOMPONENS_MODULE for a build other than komponens.js (komponens-simd.js)
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -15,7 +16,7 @@ import { counterOutput, writeCases } from "./cases.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
-const createKomponens = createRequire(import.meta.url)(join(site, "komponens.js"));
+const createKomponens = createRequire(import.meta.url)(join(site, process.env.KOMPONENS_MODULE ?? "komponens.js"));
 
 const dir = mkdtempSync(join(tmpdir(), "komponens-web-"));
 let names;
