@@ -4,6 +4,7 @@
 // and fails with the same error at the same place.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Graph.h"
@@ -34,13 +35,25 @@ int32_t ReadPairs(TTake&& take) {
   file.Reset();
   file.CheckIO();
 
-  const bool fast = TTextFile::PlainLineFastPath;
+  // A plain line gives what the exact pass below would give for it; any
+  // other line takes that pass. After a line the fast path left, it is not
+  // tried for a while, so that a file of lines it never takes (hexadecimal,
+  // say) costs no more than before: the wait doubles with each miss in a row,
+  // up to 63 lines, and a line taken ends it. Turned off, it waits forever
+  // (more passes than any file has).
+  int32_t wait = TTextFile::PlainLineFastPath ? 0 : INT32_MAX, nextWait = 0;
   int32_t pairs = 0;
   for (;;) {
-    // A plain line gives what the exact pass below would give for it; any
-    // other line takes that pass.
     int32_t a, b;
-    if (!fast || !file.ReadPlainLine(a, b)) {
+    if (wait == 0 && file.ReadPlainLine(a, b)) {
+      nextWait = 0;
+    } else {
+      if (wait > 0) {
+        --wait;
+      } else {
+        wait = nextWait;
+        nextWait = std::min(2 * nextWait + 1, 63);
+      }
       const bool atEnd = file.Eof();
       file.CheckIO();
       if (atEnd) break;
