@@ -7,6 +7,8 @@
 // The command-line counter's:
 //   Forest/<file>     LoadForest, the reading loop into the forest: the count;
 //   Members/<file>    the sizes and members text of the loaded forest.
+// hex-5M is random pairs in hexadecimal, which the reader's fast path for
+// plain lines never takes.
 // After the runs a summary table gives the medians, read speed, the ratio
 // SortEdges / std::sort and each way's whole time.
 //
@@ -125,6 +127,19 @@ void WriteRepeatedEdges(const fs::path& path, int32_t copies) {
     for (int32_t i = 0; i < copies; ++i) out.Line(v, v + 1);
 }
 
+// Random pairs in hexadecimal, "$1f4 0x2A": no line is plain, so every one
+// takes the reader's exact pass.
+void WriteHex(const fs::path& path, int32_t lines, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+  for (int32_t i = 0; i < lines; ++i) {
+    const int32_t a = RandomVertex(rng);
+    std::fprintf(file, "$%x 0x%X\n", static_cast<unsigned>(a), static_cast<unsigned>(RandomVertex(rng)));
+  }
+  std::fclose(file);
+}
+
 struct TBenchFile {
   const char* Name;
   void (*Write)(const fs::path&);
@@ -142,6 +157,7 @@ const TBenchFile kFiles[] = {
     {"blocks", [](const fs::path& p) { WriteBlocks(p, 4); }, true},
     {"self-loops-500k", [](const fs::path& p) { WriteSelfLoops(p, 50); }, true},
     {"repeated-edges-500k", [](const fs::path& p) { WriteRepeatedEdges(p, 50); }, true},
+    {"hex-5M", [](const fs::path& p) { WriteHex(p, kBigLines, 5); }, false},
     {"self-loops-5M", [](const fs::path& p) { WriteSelfLoops(p, kBigLines / MaxVertex); }, true, true},
     {"repeated-edges-5M", [](const fs::path& p) { WriteRepeatedEdges(p, kBigLines / MaxVertex); }, true, true},
 };
