@@ -6,17 +6,15 @@
 // Usage: node --test PageTest.mjs
 //   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
 import assert from "node:assert/strict";
-import { createReadStream, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync,
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync,
          existsSync, readdirSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { extname, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import puppeteer from "puppeteer-core";
-
 import { counterOutput, randomPairs, writeCases } from "./cases.mjs";
+import * as harness from "./harness.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
@@ -25,24 +23,9 @@ const shots = resolve(process.env.KOMPONENS_SHOTS);
 const dir = mkdtempSync(join(tmpdir(), "komponens-page-"));
 const casesDir = join(dir, "cases");
 const downloads = join(dir, "downloads");
-const Types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
-                ".svg": "image/svg+xml", ".wasm": "application/wasm" };
 
-// The site from a static server on 127.0.0.1, which keeps a log of the paths
-// asked for.
-const served = [];
-const server = createServer((request, response) => {
-  const path = new URL(request.url, "http://127.0.0.1").pathname;
-  served.push(path);
-  const file = join(site, path === "/" ? "index.html" : path);
-  if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { "Content-Type": Types[extname(file)] ?? "application/octet-stream" });
-  createReadStream(file).pipe(response);
-});
-
+let server;
+let served;  // the paths the server was asked for
 let browser;
 let page;
 let origin;
@@ -53,15 +36,9 @@ before(async () => {
   mkdirSync(downloads);
   mkdirSync(shots, { recursive: true });
   writeCases(casesDir);
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    userDataDir: join(dir, "profile"),
-    args: ["--no-sandbox", "--disable-background-networking", "--disable-component-update",
-           "--no-first-run", "--no-default-browser-check"],
-  });
+  server = await harness.serveSite(site);
+  ({ origin, served } = server);
+  browser = await harness.launchBrowser(join(dir, "profile"));
   page = await browser.newPage();
   page.on("request", (request) => requests.push(request.url()));
   const cdp = await page.createCDPSession();
@@ -76,35 +53,15 @@ beforeEach(() => page.reload({ waitUntil: "networkidle0" }));
 
 after(async () => {
   await browser?.close();
-  server.close();
+  await server?.stop();
   rmSync(dir, { recursive: true, force: true });
 });
 
-const countLine = (path) => counterOutput(counter, path).toString("utf8").replace(/\n$/, "");
-
-async function dialogText() {
-  await page.waitForSelector("dialog#message[open]");
-  return page.$eval("#message-text", (p) => p.textContent);
-}
-
-async function closeDialog() {
-  await page.click("#ok");
-  await page.waitForSelector("dialog#message:not([open])");
-}
-
-async function choose(path) {
-  const input = await page.$("#file");
-  await input.uploadFile(path);
-}
-
-// Chooses path with the file input, presses Count; the dialog's text.
-async function countChosen(path) {
-  await choose(path);
-  await page.click("#count");
-  const text = await dialogText();
-  await closeDialog();
-  return text;
-}
+const countLine = (path) => harness.countLine(counter, path);
+const dialogText = () => harness.dialogText(page);
+const closeDialog = () => harness.closeDialog(page);
+const choose = (path) => harness.choose(page, path);
+const countChosen = (path) => harness.countChosen(page, path);
 
 // "role: name" of everything a screen reader is given.
 async function accessibleNames() {
