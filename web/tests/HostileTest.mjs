@@ -217,6 +217,7 @@ test("a file edited after its count: its results are withdrawn on focus and befo
     await page.click("#count");
     assert.equal(await dialogWithin(page), "File access denied.");
     assert.equal(await dialogNote(page), ChangedNote);
+    await page.screenshot({ path: join(shots, "desktop-light-changed.png") });
     await harness.closeDialog(page);
     // The note belongs to that error alone.
     await harness.countChosen(page, writeCase("fine.txt", "1 2\n"));
