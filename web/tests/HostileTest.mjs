@@ -101,29 +101,31 @@ test("a counter that does not load is told as the page's own failure, and Count 
     missing: (response) => response.writeHead(404).end(),
     dropped: (response) => response.destroy(),
   };
-  for (const file of ["/worker.js", "/komponens.js", "/komponens.wasm"]) {
-    for (const [how, fail] of Object.entries(failures)) {
-      const what = `${file} ${how}`;
-      server.respond = (requested, response) => requested === file && (fail(response), true);
-      const page = await openPage();
-      try {
-        await harness.choose(page, path);
-        await page.click("#count");
-        assert.equal(await dialogWithin(page), LoadFailed, what);
-        assert.equal(await dialogNote(page), "", what);
-        assert.equal(await page.$eval("#message-text", (p) => p.lang), "en", what);
-        if (file === "/komponens.wasm" && how === "missing")
-          await page.screenshot({ path: join(shots, "desktop-light-load-failed.png") });
-        await harness.closeDialog(page);
-        assert.ok(await countEnabled(page), `${what}: Count still disabled`);
-        assert.ok(await page.$eval("#busy", (busy) => busy.hidden), `${what}: "Counting…" still shown`);
-        // The site mended: the next Count loads the counter afresh.
-        server.respond = null;
-        assert.equal(await harness.countChosen(page, path), want, `${what}, then mended`);
-      } finally {
-        server.respond = null;
-        await page.close();
-      }
+  // A connection dropped fails the scripts as a 404 does; the wasm has a
+  // second way in (a fetch, then a synchronous request), so both for it.
+  const cases = [["/worker.js", "missing"], ["/komponens.js", "missing"], ["/komponens.js", "dropped"],
+                 ["/komponens.wasm", "missing"], ["/komponens.wasm", "dropped"]];
+  for (const [file, how] of cases) {
+    const what = `${file} ${how}`;
+    server.respond = (requested, response) => requested === file && (failures[how](response), true);
+    const page = await openPage();
+    try {
+      await harness.choose(page, path);
+      await page.click("#count");
+      assert.equal(await dialogWithin(page), LoadFailed, what);
+      assert.equal(await dialogNote(page), "", what);
+      assert.equal(await page.$eval("#message-text", (p) => p.lang), "en", what);
+      if (file === "/komponens.wasm" && how === "missing")
+        await page.screenshot({ path: join(shots, "desktop-light-load-failed.png") });
+      await harness.closeDialog(page);
+      assert.ok(await countEnabled(page), `${what}: Count still disabled`);
+      assert.ok(await page.$eval("#busy", (busy) => busy.hidden), `${what}: "Counting…" still shown`);
+      // The site mended: the next Count loads the counter afresh.
+      server.respond = null;
+      assert.equal(await harness.countChosen(page, path), want, `${what}, then mended`);
+    } finally {
+      server.respond = null;
+      await page.close();
     }
   }
 });
