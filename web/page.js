@@ -187,8 +187,9 @@ function stopCount() {
 }
 
 // Whether the chosen file still has the bytes whose results are shown. The
-// same path chosen again fires no change; a file edited since keeps its old
-// size and time in the page, but the browser refuses to read it.
+// same path chosen again fires no change; a file edited or deleted since
+// keeps its old size and time in the page, but the browser refuses to read
+// it (once read, as a counted file was).
 async function resultStillHolds(counted) {
   const file = fileInput.files[0];
   if (!file || file.size !== counted.size || file.lastModified !== counted.lastModified) return false;

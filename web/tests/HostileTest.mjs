@@ -189,24 +189,29 @@ test("another file chosen or dropped during a count stops it; Cancel stops it to
   }
 });
 
-test("a file edited after its count: its results are withdrawn on focus and before a download", async () => {
+test("a file edited or deleted after its count: its results are withdrawn on focus and before a download", async () => {
   const page = await openPage();
   const cdp = await page.createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  const edit = async (path) => {
+    await sleep(1100);  // a new modification time, whatever the file system's resolution
+    writeFileSync(path, "1 2\n3 4\n");
+    // The same path chosen again: the browser may fire no change.
+    await harness.choose(page, path);
+  };
+  const remove = (path) => rmSync(path);
   try {
-    for (const when of ["focus", "download"]) {
-      const path = writeCase(`edited-${when}.txt`, "1 2\n");
+    for (const [when, change] of [["focus", edit], ["download", edit], ["focus", remove]]) {
+      const path = writeCase(`${change.name}-${when}.txt`, "1 2\n");
       await harness.countChosen(page, path);
       assert.ok(await resultShown(page), when);
-      await sleep(1100);  // a new modification time, whatever the file system's resolution
-      writeFileSync(path, "1 2\n3 4\n");
-      // The same path chosen again: the browser may fire no change.
-      await harness.choose(page, path);
+      await change(path);
       if (when === "focus") await page.evaluate(() => window.dispatchEvent(new Event("focus")));
       else await page.click("#download");
-      assert.match(await dialogWithin(page, 5000), /count it again/, when);
+      const what = `${change.name}, then ${when}`;
+      assert.match(await dialogWithin(page, 5000), /count it again/, what);
       await harness.closeDialog(page);
-      assert.equal(await resultShown(page), false, `${when}: the old results still shown`);
+      assert.equal(await resultShown(page), false, `${what}: the old results still shown`);
     }
     await sleep(500);
     assert.equal(existsSync(join(downloads, "komponens-members.txt")), false, "the old members were downloaded");
