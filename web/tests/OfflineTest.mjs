@@ -38,12 +38,19 @@ async function watchServiceWorkers() {
                                             filter: [{ type: "service_worker" }] });
 }
 
+async function openPage() {
+  page = await browser.newPage();
+  page.on("request", (request) => requests.push(request.url()));
+  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+}
+
+const cacheNames = () => page.evaluate(() => caches.keys());
+
 before(async () => {
   server = await harness.serveSite(site);
   browser = await harness.launchBrowser(join(dir, "profile"));
   await watchServiceWorkers();
-  page = await browser.newPage();
-  page.on("request", (request) => requests.push(request.url()));
+  await openPage();
 });
 
 after(async () => {
@@ -52,17 +59,37 @@ after(async () => {
   rmSync(dir, { recursive: true, force: true });
 });
 
-test("after one visit the page opens and counts with its server gone; Chromium can install it", async () => {
-  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
-  // Active only once every file is kept.
-  await page.evaluate(() => navigator.serviceWorker.ready);
+test("Chromium finds nothing against installing the page", async () => {
   const cdp = await page.createCDPSession();
   const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
   assert.deepEqual(installabilityErrors, []);
   const manifest = JSON.parse(readFileSync(join(site, "manifest.webmanifest"), "utf8"));
-  assert.equal(manifest.name, "Gráf komponens számítás");
+  assert.deepEqual([manifest.name, manifest.short_name], ["Gráf komponens számítás", "komponens"]);
   await cdp.detach();
+});
 
+test("a new build is fetched when the page is next opened and takes over from the visit after", async () => {
+  // Active only once every file is kept.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const sw = readFileSync(join(site, "sw.js"), "utf8");
+  const version = sw.match(/const Version = "([^"]+)"/)[1];
+  assert.deepEqual(await cacheNames(), [`komponens-${version}`]);
+  const next = sw.replace(`const Version = "${version}"`, 'const Version = "next"');
+  server.respond = (path, response) => {
+    if (path !== "/sw.js") return false;
+    response.writeHead(200, { "Content-Type": "text/javascript" }).end(next);
+    return true;
+  };
+  await page.reload({ waitUntil: "networkidle0" });
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null);
+  assert.deepEqual((await cacheNames()).sort(), [`komponens-${version}`, "komponens-next"]);
+  await page.close();
+  await openPage();
+  await page.waitForFunction(async () => (await caches.keys()).join() === "komponens-next");
+});
+
+test("after one visit the page opens and counts with its server gone", async () => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
   await server.stop();
   const path = join(dir, "two-components.txt");
   writeFileSync(path, "1 2\n3 4\n4 5\n");
