@@ -143,7 +143,12 @@ form.addEventListener("submit", (event) => {
 
 fileInput.addEventListener("change", clearResult);
 document.getElementById("typed").addEventListener("input", clearResult);
-startSharing(count);
+// A link opened: counted as Count would, unless a count is under way.
+startSharing((error) => {
+  if (countButton.disabled) return;
+  dialog.close();
+  count(error);
+});
 
 downloadButton.addEventListener("click", () => {
   if (!membersUrl) return;

@@ -5,8 +5,8 @@
 
 import { currentFile, showTypedBytes, onTypedEdit } from "./typed.js";
 
-export const MaxLinkBytes = 64 * 1024;
-export const UnreadableLink = "This link's graph could not be read.";
+const MaxLinkBytes = 64 * 1024;
+const UnreadableLink = "This link's graph could not be read.";
 
 const copyButton = document.getElementById("copy-link");
 const status = document.getElementById("link-status");
@@ -28,8 +28,8 @@ function fromBase64url(text) {
   return Uint8Array.from(binary, (c) => c.charCodeAt(0));
 }
 
-export const encode = async (bytes) => base64url(await through(bytes, new CompressionStream("deflate-raw")));
-export const decode = async (text) => through(fromBase64url(text), new DecompressionStream("deflate-raw"));
+const encode = async (bytes) => base64url(await through(bytes, new CompressionStream("deflate-raw")));
+const decode = async (text) => through(fromBase64url(text), new DecompressionStream("deflate-raw"));
 
 function say(text) {
   status.textContent = text;

@@ -3,7 +3,8 @@
 // worker counts it exactly as it counts a file. A link's bytes that the text
 // area cannot hold as they are stay the typed edges until the user types.
 
-export const TypedName = "typed edges";
+// The typed edges' name: what the result line says was counted.
+const TypedName = "typed edges";
 
 const fileInput = document.getElementById("file");
 const typed = document.getElementById("typed");
@@ -25,9 +26,9 @@ function select(tab, focus = false) {
   if (focus) tab.focus();
 }
 
-export const typing = () => tabs[1].getAttribute("aria-selected") === "true";
+const typing = () => tabs[1].getAttribute("aria-selected") === "true";
 
-export function showFileSide() {
+function showFileSide() {
   select(tabs[0]);
 }
 
