@@ -12,10 +12,13 @@ const site = process.argv[2];
 const Fixed = new Set(["index.html", "sw.js", "manifest.webmanifest"]);
 const stays = (file) => Fixed.has(file) || file.startsWith("icons/");
 
-const files = readdirSync(site, { recursive: true, withFileTypes: true })
-  .filter((entry) => entry.isFile())
-  .map((entry) => join(entry.parentPath ?? entry.path, entry.name).slice(site.length).replace(/^\/+/, ""))
-  .sort();
+// Every file under folder, as a path relative to the site.
+const filesIn = (folder) => readdirSync(join(site, folder), { withFileTypes: true }).flatMap((entry) => {
+  const path = folder ? `${folder}/${entry.name}` : entry.name;
+  return entry.isDirectory() ? filesIn(path) : [path];
+});
+
+const files = filesIn("").sort();
 if (files.some((file) => /^v-[0-9a-f]+\//.test(file))) throw new Error(`${site} is versioned already`);
 
 const hash = createHash("sha256");
