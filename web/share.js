@@ -12,8 +12,9 @@ const copyButton = document.getElementById("copy-link");
 const status = document.getElementById("link-status");
 const fileInput = document.getElementById("file");
 
-async function through(bytes, stream) {
-  return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer());
+async function deflate(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream("deflate-raw"));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
 function base64url(bytes) {
@@ -28,8 +29,25 @@ function fromBase64url(text) {
   return Uint8Array.from(binary, (c) => c.charCodeAt(0));
 }
 
-const encode = async (bytes) => base64url(await through(bytes, new CompressionStream("deflate-raw")));
-const decode = async (text) => through(fromBase64url(text), new DecompressionStream("deflate-raw"));
+const encode = async (bytes) => base64url(await deflate(bytes));
+
+// A link holds at most MaxLinkBytes: a longer one was not made here, and a
+// few bytes of it could inflate to more than the page's memory.
+async function decode(text) {
+  const reader = new Blob([fromBase64url(text)]).stream()
+    .pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+  const chunks = [];
+  let size = 0;
+  for (let part = await reader.read(); !part.done; part = await reader.read()) {
+    size += part.value.length;
+    if (size > MaxLinkBytes) {
+      reader.cancel();
+      throw new Error("longer than a link holds");
+    }
+    chunks.push(part.value);
+  }
+  return new Uint8Array(await new Blob(chunks).arrayBuffer());
+}
 
 function say(text) {
   status.textContent = text;

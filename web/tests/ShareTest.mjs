@@ -9,6 +9,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
+import { deflateRawSync } from "node:zlib";
 
 import { counterOutput, writeCases } from "./cases.mjs";
 import * as harness from "./harness.mjs";
@@ -256,10 +257,12 @@ test("a link holds the typed edges, or a chosen file's bytes, and opens to the s
 });
 
 test("a damaged link says it could not be read and counts nothing; a file over 64 KiB gets no link", async () => {
-  for (const damaged of ["not*base64", "AAAA", "bm90IGRlZmxhdGVk"]) {
+  // Not base64url, not deflated, and more bytes than a link holds.
+  const overLong = deflateRawSync(Buffer.alloc(65537, "1 2\n")).toString("base64url");
+  for (const damaged of ["not*base64", "AAAA", "bm90IGRlZmxhdGVk", overLong]) {
     const fresh = await newPage();
     await fresh.goto(`${origin}/#${damaged}`);
-    assert.equal(await harness.dialogText(fresh), "This link's graph could not be read.", damaged);
+    assert.equal(await harness.dialogText(fresh), "This link's graph could not be read.", damaged.slice(0, 20));
     await harness.closeDialog(fresh);
     assert.equal(await fresh.$eval("#result", (section) => section.hidden), true, damaged);
     assert.equal(await outcome(fresh), null, damaged);
