@@ -2,6 +2,10 @@
 // the result in the dialog and, after a count, the component sizes as a table
 // and a chart and the members as a download. All counting is the worker's.
 
+import { currentFile } from "./typed.js";
+import { startSharing } from "./share.js";
+import "./offline.js";
+
 const fileInput = document.getElementById("file");
 const form = document.getElementById("count-form");
 const countButton = document.getElementById("count");
@@ -14,6 +18,7 @@ const downloadButton = document.getElementById("download");
 const dialog = document.getElementById("message");
 const messageText = document.getElementById("message-text");
 const messageNote = document.getElementById("message-note");
+const outcome = document.getElementById("outcome");
 
 // A count that takes longer than this shows "Counting…".
 const BusyDelayMs = 250;
@@ -36,6 +41,8 @@ let shownFrom = null;
 const droppedFolders = new WeakSet();
 let membersUrl = null;
 let focusBeforeDialog = null;
+// The count's text and what was counted, shown on the page once the dialog closes.
+let shownOutcome = null;
 
 function startWorker() {
   const counter = new Worker(new URL("worker.js", import.meta.url));
@@ -48,6 +55,8 @@ function startWorker() {
 
 function clearResult() {
   result.hidden = true;
+  outcome.hidden = true;
+  shownOutcome = null;
   sizesBody.replaceChildren();
   chart.replaceChildren();
   if (membersUrl) URL.revokeObjectURL(membersUrl);
@@ -131,11 +140,14 @@ function showResult(reply, file) {
   shownFrom = { size: file.size, lastModified: file.lastModified };
 }
 
-function count() {
+// Counts what the page shows (a file or the typed edges), or, given an
+// error, says it and counts nothing.
+function count(error) {
   // Taken before Count is disabled, which takes the focus away from it.
   focusBeforeDialog = document.activeElement;
   clearResult();
-  const file = fileInput.files[0] ?? null;
+  if (error) return showMessage(error, "en");
+  const file = currentFile();
   if (droppedFolders.has(file)) return showMessage(FolderText, "en");
   countButton.disabled = true;
   worker ??= startWorker();
@@ -162,7 +174,9 @@ function countAnswered(reply) {
   const { file } = running;
   endCount();
   // Another file chosen meanwhile: its table must not show this one's sizes.
-  if (reply.counted && fileInput.files[0] === file) showResult(reply, file);
+  const current = currentFile() === file;
+  if (reply.counted && current) showResult(reply, file);
+  if (current) shownOutcome = { text: reply.text, lang: reply.counted ? "hu" : "en", name: file?.name };
   // The count line is Hungarian, the error texts English.
   showMessage(reply.text, reply.counted ? "hu" : "en", reply.changed ? ChangedNote : "");
 }
@@ -191,7 +205,7 @@ function stopCount() {
 // keeps its old size and time in the page, but the browser refuses to read
 // it (once read, as a counted file was).
 async function resultStillHolds(counted) {
-  const file = fileInput.files[0];
+  const file = currentFile();
   if (!file || file.size !== counted.size || file.lastModified !== counted.lastModified) return false;
   try {
     await file.slice(0, 1).arrayBuffer();
@@ -222,6 +236,13 @@ fileInput.addEventListener("change", () => {
   stopCount();
   clearResult();
 });
+document.getElementById("typed").addEventListener("input", clearResult);
+// A link opened: counted as Count would, unless a count is under way.
+startSharing((error) => {
+  if (countButton.disabled) return;
+  dialog.close();
+  count(error);
+});
 
 cancelButton.addEventListener("click", () => {
   stopCount();
@@ -239,6 +260,13 @@ downloadButton.addEventListener("click", async () => {
 });
 
 dialog.addEventListener("close", () => {
+  if (shownOutcome) {
+    const [text, source] = outcome.children;
+    text.textContent = shownOutcome.text;
+    text.lang = shownOutcome.lang;
+    source.textContent = shownOutcome.name ? `(${shownOutcome.name})` : "";
+    outcome.hidden = false;
+  }
   if (focusBeforeDialog && document.contains(focusBeforeDialog)) focusBeforeDialog.focus();
 });
 

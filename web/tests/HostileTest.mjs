@@ -45,8 +45,19 @@ function writeCase(name, text) {
   return path;
 }
 
+// Each page in a browser context of its own, past the site's service worker,
+// which would answer from its cache instead of the server (or the stand-in).
+async function newPage() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setBypassServiceWorker(true);
+  return page;
+}
+
+const closePage = (page) => page.browserContext().close();
+
 async function openPage() {
-  const page = await browser.newPage();
+  const page = await newPage();
   await page.setViewport({ width: 1100, height: 800 });
   await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
   return page;
@@ -55,7 +66,7 @@ async function openPage() {
 // A page whose worker is a stand-in that answers each count after as many
 // milliseconds as the file's name says: a count as long as the test needs.
 async function openSlowPage() {
-  const page = await browser.newPage();
+  const page = await newPage();
   await page.setRequestInterception(true);
   page.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
@@ -107,7 +118,8 @@ test("a counter that does not load is told as the page's own failure, and Count 
                  ["/komponens.wasm", "missing"], ["/komponens.wasm", "dropped"]];
   for (const [file, how] of cases) {
     const what = `${file} ${how}`;
-    server.respond = (requested, response) => requested === file && (failures[how](response), true);
+    // The site keeps these files in a folder named by its version.
+    server.respond = (requested, response) => requested.endsWith(file) && (failures[how](response), true);
     const page = await openPage();
     try {
       await harness.choose(page, path);
@@ -125,7 +137,7 @@ test("a counter that does not load is told as the page's own failure, and Count 
       assert.equal(await harness.countChosen(page, path), want, `${what}, then mended`);
     } finally {
       server.respond = null;
-      await page.close();
+      await closePage(page);
     }
   }
 });
@@ -149,7 +161,7 @@ test("a file of 2 GiB and more is counted, read in blocks", async (t) => {
     assert.equal(await dialogWithin(page, 30_000), harness.countLine(counter, path));
     t.diagnostic(`2 GiB + 1 byte counted in ${Math.round(performance.now() - start)} ms`);
   } finally {
-    await page.close();
+    await closePage(page);
     rmSync(path);
   }
 });
@@ -185,14 +197,15 @@ test("another file chosen or dropped during a count stops it; Cancel stops it to
     assert.ok(await page.$eval("#busy", (busy) => busy.hidden), "\"Counting…\" still shown after Cancel");
     assert.equal(await page.evaluate(() => document.activeElement.id), "count", "the focus after Cancel");
   } finally {
-    await page.close();
+    await closePage(page);
   }
 });
 
 test("a file edited or deleted after its count: its results are withdrawn on focus and before a download", async () => {
   const page = await openPage();
   const cdp = await page.createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await cdp.send("Browser.setDownloadBehavior",
+                 { behavior: "allow", downloadPath: downloads, browserContextId: page.browserContext().id });
   const edit = async (path) => {
     await sleep(1100);  // a new modification time, whatever the file system's resolution
     writeFileSync(path, "1 2\n3 4\n");
@@ -231,7 +244,7 @@ test("a file edited or deleted after its count: its results are withdrawn on foc
     assert.equal(await dialogNote(page), "");
   } finally {
     await cdp.detach();
-    await page.close();
+    await closePage(page);
   }
 });
 
@@ -257,6 +270,6 @@ test("dropped folders and several files: a folder is refused, the first file is 
       await harness.closeDialog(page);
     }
   } finally {
-    await page.close();
+    await closePage(page);
   }
 });
