@@ -6,17 +6,15 @@
 // Usage: node --test PageTest.mjs
 //   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
 import assert from "node:assert/strict";
-import { createReadStream, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync,
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync,
          existsSync, readdirSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { extname, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import puppeteer from "puppeteer-core";
-
 import { counterOutput, randomPairs, writeCases } from "./cases.mjs";
+import * as harness from "./harness.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
@@ -25,24 +23,9 @@ const shots = resolve(process.env.KOMPONENS_SHOTS);
 const dir = mkdtempSync(join(tmpdir(), "komponens-page-"));
 const casesDir = join(dir, "cases");
 const downloads = join(dir, "downloads");
-const Types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
-                ".svg": "image/svg+xml", ".wasm": "application/wasm" };
 
-// The site from a static server on 127.0.0.1, which keeps a log of the paths
-// asked for.
-const served = [];
-const server = createServer((request, response) => {
-  const path = new URL(request.url, "http://127.0.0.1").pathname;
-  served.push(path);
-  const file = join(site, path === "/" ? "index.html" : path);
-  if (!file.startsWith(site) || !existsSync(file) || !statSync(file).isFile()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { "Content-Type": Types[extname(file)] ?? "application/octet-stream" });
-  createReadStream(file).pipe(response);
-});
-
+let server;
+let served;  // the paths the server was asked for
 let browser;
 let page;
 let origin;
@@ -53,15 +36,9 @@ before(async () => {
   mkdirSync(downloads);
   mkdirSync(shots, { recursive: true });
   writeCases(casesDir);
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    userDataDir: join(dir, "profile"),
-    args: ["--no-sandbox", "--disable-background-networking", "--disable-component-update",
-           "--no-first-run", "--no-default-browser-check"],
-  });
+  server = await harness.serveSite(site);
+  ({ origin, served } = server);
+  browser = await harness.launchBrowser(join(dir, "profile"));
   page = await browser.newPage();
   page.on("request", (request) => requests.push(request.url()));
   const cdp = await page.createCDPSession();
@@ -76,35 +53,15 @@ beforeEach(() => page.reload({ waitUntil: "networkidle0" }));
 
 after(async () => {
   await browser?.close();
-  server.close();
+  await server?.stop();
   rmSync(dir, { recursive: true, force: true });
 });
 
-const countLine = (path) => counterOutput(counter, path).toString("utf8").replace(/\n$/, "");
-
-async function dialogText() {
-  await page.waitForSelector("dialog#message[open]");
-  return page.$eval("#message-text", (p) => p.textContent);
-}
-
-async function closeDialog() {
-  await page.click("#ok");
-  await page.waitForSelector("dialog#message:not([open])");
-}
-
-async function choose(path) {
-  const input = await page.$("#file");
-  await input.uploadFile(path);
-}
-
-// Chooses path with the file input, presses Count; the dialog's text.
-async function countChosen(path) {
-  await choose(path);
-  await page.click("#count");
-  const text = await dialogText();
-  await closeDialog();
-  return text;
-}
+const countLine = (path) => harness.countLine(counter, path);
+const dialogText = () => harness.dialogText(page);
+const closeDialog = () => harness.closeDialog(page);
+const choose = (path) => harness.choose(page, path);
+const countChosen = (path) => harness.countChosen(page, path);
 
 // "role: name" of everything a screen reader is given.
 async function accessibleNames() {
@@ -124,7 +81,7 @@ const tableLines = () =>
 test("the page loads its worker and wasm at once, then counts offline", async () => {
   // Chromium has wasm SIMD: the worker takes the SIMD build.
   for (const path of ["/worker.js", "/komponens-simd.js", "/komponens-simd.wasm", "/favicon.svg"])
-    assert.ok(served.includes(path), `${path} was not loaded with the page: ${served}`);
+    assert.ok(served.some((url) => url.endsWith(path)), `${path} was not loaded with the page: ${served}`);
   assert.equal(await page.title(), "Gráf komponens számítás");
   assert.equal(await page.$eval("html", (html) => html.lang), "en");
   assert.equal(await page.$eval("h1", (h1) => h1.lang), "hu");
@@ -234,6 +191,8 @@ test("a file dropped onto the page is chosen and counted", async () => {
 test("keyboard only: Tab to the chooser and Count, Space and Enter press them, the dialog takes focus and gives it back", async () => {
   const focused = () => page.evaluate(() => document.activeElement.id);
   await page.keyboard.press("Tab");
+  assert.equal(await focused(), "file-tab");
+  await page.keyboard.press("Tab");
   assert.equal(await focused(), "file");
   const path = join(casesDir, "path.txt");
   for (const [key, name] of [["Enter", "triangle.txt"], ["Space", "path.txt"]]) {
@@ -299,6 +258,8 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
   // A stand-in worker that answers after as many milliseconds as the file's
   // name says, so that the timing is the test's, not the machine's.
   const slow = await browser.newPage();
+  // Past the site's service worker, which would answer from its cache.
+  await slow.setBypassServiceWorker(true);
   await slow.setRequestInterception(true);
   slow.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
@@ -324,10 +285,11 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
       assert.deepEqual(seen, { busyShown: shown, hiddenAfter: true }, `a count of ${ms} ms`);
       await slow.click("#ok");
     }
-    // Another file chosen while one is counted: the first one's table stays away.
+    // Another file chosen while one is counted: the count stops, its table
+    // stays away (and its dialog, HostileTest.mjs).
     await slow.click("#count");
     await (await slow.$("#file")).uploadFile(join(dir, "50.txt"));
-    await slow.waitForSelector("dialog#message[open]");
+    await slow.waitForSelector("#count:not([disabled])");
     assert.equal(await slow.$eval("#result", (section) => section.hidden), true,
                  "the table of the file counted before another was chosen");
   } finally {

@@ -4,12 +4,14 @@
 // script runs in a context of its own with the browser's calls stood in for.
 // Usage: node --test WorkerChoiceTest.mjs with KOMPONENS_SITE (the built page)
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { test } from "node:test";
 import vm from "node:vm";
 
-const site = resolve(process.env.KOMPONENS_SITE);
+const root = resolve(process.env.KOMPONENS_SITE);
+// Beside index.html, the site keeps its files in a folder named by version.
+const site = join(root, readdirSync(root).find((name) => /^v-[0-9a-f]+$/.test(name)) ?? "");
 
 // The scripts the worker imports. With simd the real WebAssembly.validate
 // answers (node has wasm SIMD, so the probe itself is checked); without it
