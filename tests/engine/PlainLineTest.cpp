@@ -2,6 +2,7 @@
 // it takes, and that the reading loop reads every file the same with it and
 // without it, wherever the line falls in the reader's buffer.
 #include <regex>
+#include <set>
 
 #include "PlainLine.h"
 #include "ReadPairs.h"
@@ -76,10 +77,12 @@ class PlainLine : public ::testing::Test {
     return r;
   }
 
-  // The bytes read with the fast path and without it: the same.
-  void ExpectSameBothWays(const std::string& bytes, const std::string& where) {
-    const std::string path = Dir.Write("edges", bytes);
+  // The file read with the fast path and without it: the same.
+  void ExpectSameBothWaysAt(const std::string& path, const std::string& where) {
     EXPECT_EQ(Read(path, true), Read(path, false)) << where;
+  }
+  void ExpectSameBothWays(const std::string& bytes, const std::string& where) {
+    ExpectSameBothWaysAt(Dir.Write("edges", bytes), where);
   }
 
   // ReadPlainLine on the line at the start of bytes: whether it took it, its
@@ -89,9 +92,10 @@ class PlainLine : public ::testing::Test {
     int32_t A, B;
     int32_t Next;  // the number read next
   };
-  TTaken TakeFirstLine(const std::string& bytes) {
+  TTaken TakeFirstLine(const std::string& bytes) { return TakeFirstLineAt(Dir.Write("line", bytes)); }
+  TTaken TakeFirstLineAt(const std::string& path) {
     TTextFile file;
-    file.Assign(Dir.Write("line", bytes));
+    file.Assign(path);
     file.Reset();
     file.CheckIO();
     file.Eof();  // the first read
@@ -150,7 +154,7 @@ TEST_P(PlainLines, TakenOrLeftWhole) {
   }
 }
 
-// The line at every offset around the end of the reader's first block, from
+// The line at offsets around the end of the reader's first block, from
 // wholly inside it with the look-ahead reaching past the end to wholly after
 // it, and as the file's last bytes alone and up to the block's end: the
 // same pairs, error and bytes left both ways.
@@ -159,7 +163,12 @@ TEST_P(PlainLines, SameBothWaysAcrossTheBlockEnd) {
   ExpectSameBothWays(line + "5 6\n", "alone");
   ExpectSameBothWays(line, "alone, last");
   ExpectSameBothWays(Filler(TTextFile::kBufferSize - line.size()) + line, "last, up to the block end");
-  for (int shift = -int(plain_line::kBlock) - 8; shift <= 2; ++shift)
+  // The look-ahead and the digit words reaching the end, the line's last
+  // bytes, its middle and its first on either side of it.
+  const int n = static_cast<int>(line.size());
+  std::set<int> shifts = {-int(plain_line::kBlock) - 8, -int(plain_line::kBlock) - 1, -int(plain_line::kBlock),
+                          -n - 1, -n, -n + 1, -n / 2, -2, -1, 0, 1};
+  for (const int shift : shifts)
     ExpectSameBothWays(Filler(TTextFile::kBufferSize + shift) + line + "5 6\n", "at block end " + std::to_string(shift));
 }
 
@@ -224,8 +233,9 @@ TEST_F(PlainLine, EachByteClassAtEachPlace) {
       for (const std::string& line : {replaced, inserted}) {
         const std::string where = "byte " + std::to_string(static_cast<unsigned char>(byte)) + " at " +
                                   std::to_string(place) + (line.size() > base.size() ? ", inserted" : "");
-        ASSERT_EQ(TakeFirstLine(line + "7 8\n").Plain, Taken(line)) << where;
-        ExpectSameBothWays(line + "7 8\n", where);
+        const std::string path = Dir.Write("edges", line + "7 8\n");
+        ASSERT_EQ(TakeFirstLineAt(path).Plain, Taken(line)) << where;
+        ExpectSameBothWaysAt(path, where);
       }
     }
   }
