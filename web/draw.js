@@ -37,6 +37,7 @@ let renderer = null;   // sigma, once the layout is done
 let components = [];
 let selected = null;   // the selected component's leader
 let faded = "";        // the colour of what is not selected
+let strong = "";       // a selected component's, when it has no colour of its own
 
 const number = (n) => n.toLocaleString("en");
 const plural = (n, one, many) => `${number(n)} ${n === 1 ? one : many}`;
@@ -116,13 +117,17 @@ export function showDrawing(reply) {
 function draw(edges, { x, y }) {
   const graph = new Graph({ type: "undirected" });
   const size = components[0].members.length > 1000 ? 2 : components[0].members.length > 100 ? 3 : 5;
+  const rankOf = new Int32Array(x.length);
   components.forEach(({ leader, members }, rank) => {
     const color = componentColour(rank);
-    for (const v of members) graph.addNode(v, { x: x[v], y: y[v], size, color, label: String(v), leader, rank });
+    for (const v of members) {
+      rankOf[v] = Math.min(rank, Palette.length);
+      graph.addNode(v, { x: x[v], y: y[v], size, color, label: String(v), leader, rank });
+    }
   });
   const edgeColours = components.slice(0, Palette.length + 1).map((c, rank) => edgeColour(rank));
   for (let i = 0; i < edges.length; i += 2) {
-    const rank = Math.min(graph.getNodeAttribute(edges[i], "rank"), Palette.length);
+    const rank = rankOf[edges[i]];
     graph.addEdge(edges[i], edges[i + 1], { color: edgeColours[rank], rank });
   }
   renderer = new Sigma(graph, view, {
@@ -130,10 +135,16 @@ function draw(edges, { x, y }) {
     // Many edges slow a move: they show again when it stops.
     hideEdgesOnMove: edges.length / 2 > 20_000,
     labelColor: { color: "#1d2329" },
-    nodeReducer: (node, data) => (selected === null || data.leader === selected
-      ? data : { ...data, color: faded, label: null }),
-    edgeReducer: (edge, data) => (selected === null || graph.getNodeAttribute(graph.source(edge), "leader") === selected
-      ? data : { ...data, color: faded }),
+    nodeReducer: (node, data) => {
+      if (selected === null) return data;
+      if (data.leader !== selected) return { ...data, color: faded, label: null };
+      return { ...data, size: 1.5 * data.size, color: data.rank < Palette.length ? data.color : strong };
+    },
+    edgeReducer: (edge, data) => {
+      if (selected === null) return data;
+      if (graph.getNodeAttribute(graph.source(edge), "leader") !== selected) return { ...data, color: faded };
+      return data.rank < Palette.length ? data : { ...data, color: strong };
+    },
   });
   renderer.on("clickNode", ({ node }) => select(graph.getNodeAttribute(node, "leader")));
   renderer.on("clickStage", () => select(null));
@@ -163,6 +174,7 @@ function showList() {
 function select(leader) {
   selected = leader;
   faded = schemeColour("--graph-faded");
+  strong = schemeColour("--text");
   const component = components.find((c) => c.leader === leader);
   panel.hidden = !component;
   if (component) {

@@ -87,6 +87,7 @@ function counterComponents(name) {
 let server;
 let browser;
 let page;
+const problems = [];  // script errors and refusals of the page's security policy
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
@@ -96,6 +97,8 @@ before(async () => {
   server = await harness.serveSite(site);
   browser = await harness.launchBrowser(join(dir, "profile"));
   page = await browser.newPage();
+  page.on("pageerror", (error) => problems.push(error.message));
+  page.on("console", (message) => { if (message.type() === "error") problems.push(message.text()); });
   await page.setViewport({ width: 1100, height: 800 });
   await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
 });
@@ -273,4 +276,8 @@ test("screenshots of a drawing and a selection, desktop and phone, light and dar
   }
   await page.emulateMediaFeatures([]);
   await page.setViewport({ width: 1100, height: 800 });
+});
+
+test("nothing the drawing did raised an error or broke the security policy", () => {
+  assert.deepEqual(problems, []);
 });
