@@ -6,7 +6,7 @@
 // Usage: node --test DrawTest.mjs
 //   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -99,6 +99,8 @@ before(async () => {
   page = await browser.newPage();
   page.on("pageerror", (error) => problems.push(error.message));
   page.on("console", (message) => { if (message.type() === "error") problems.push(message.text()); });
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
   await page.setViewport({ width: 1100, height: 800 });
   await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
 });
@@ -252,6 +254,19 @@ test("by keyboard alone: Tab to the list, Enter selects a component, Esc ends it
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => document.getElementById("selection").hidden);
   assert.equal(await page.$$eval('#component-list [aria-pressed="true"]', (pressed) => pressed.length), 0);
+});
+
+test("Save picture saves the drawing as a PNG of the drawing's size", async () => {
+  await countAndDraw("ten-stars");
+  await page.click("#graph-save");
+  const saved = join(dir, "komponens-graph.png");
+  for (let i = 0; i < 100 && !existsSync(saved); i++) await sleep(50);
+  const png = readFileSync(saved);
+  assert.ok(png.subarray(1, 4).equals(Buffer.from("PNG")), "not a PNG");
+  const layer = await page.$eval("#graph-view canvas", (canvas) => [canvas.width, canvas.height]);
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], layer);
+  // The colours of ten stars on one background do not compress to nothing.
+  assert.ok(png.length > 5000, `a picture of ${png.length} bytes`);
 });
 
 // One count at each width (a phone's viewport reloads the page), looked at
