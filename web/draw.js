@@ -33,6 +33,7 @@ const list = document.getElementById("component-list");
 const more = document.getElementById("component-more");
 
 let layout = null;     // the layout worker at work, if any
+let drawings = 0;      // drawings begun or cleared: a drawing cleared meanwhile stops
 let renderer = null;   // sigma, once the layout is done
 let components = [];
 let selected = null;   // the selected component's leader
@@ -62,6 +63,7 @@ function edgeColour(rank) {
 }
 
 export function clearDrawing() {
+  drawings++;
   layout?.terminate();
   layout = null;
   renderer?.kill();
@@ -104,17 +106,24 @@ export function showDrawing(reply) {
   view.classList.add("laying-out");
   layout = new Worker(new URL("layout-worker.js", import.meta.url));
   const edges = reply.edges;
-  layout.onmessage = ({ data: places }) => {
+  layout.onmessage = async ({ data: places }) => {
     layout.terminate();
     layout = null;
-    view.classList.remove("laying-out");
-    draw(edges, places);
-    section.dataset.state = "drawn";
+    if (await draw(edges, places)) {
+      view.classList.remove("laying-out");
+      section.dataset.state = "drawn";
+    }
   };
   layout.postMessage({ edges, components });
 }
 
-function draw(edges, { x, y }) {
+// EdgeSlice edges at a time go into the graph, the page free to answer
+// between them.
+const EdgeSlice = 5_000;
+
+// Draws the graph with its vertices at x, y; false when it was cleared first.
+async function draw(edges, { x, y }) {
+  const drawing = drawings;
   const graph = new Graph({ type: "undirected" });
   const size = components[0].members.length > 1000 ? 2 : components[0].members.length > 100 ? 3 : 5;
   const rankOf = new Int32Array(x.length);
@@ -129,6 +138,10 @@ function draw(edges, { x, y }) {
   for (let i = 0; i < edges.length; i += 2) {
     const rank = rankOf[edges[i]];
     graph.addEdge(edges[i], edges[i + 1], { color: edgeColours[rank], rank });
+    if ((i / 2) % EdgeSlice === EdgeSlice - 1) {
+      await new Promise((next) => setTimeout(next));
+      if (drawing !== drawings) return false;
+    }
   }
   renderer = new Sigma(graph, view, {
     renderLabels: false,
@@ -148,6 +161,7 @@ function draw(edges, { x, y }) {
   });
   renderer.on("clickNode", ({ node }) => select(graph.getNodeAttribute(node, "leader")));
   renderer.on("clickStage", () => select(null));
+  return true;
 }
 
 function showList() {

@@ -12,11 +12,11 @@ import forceAtlas2 from "graphology-layout-forceatlas2";
 
 // ForceAtlas2's iteration budget: IterationWork / vertices iterations for a
 // component, but no fewer than MinIterations and no more than MaxIterations:
-// 300 for up to 200 vertices, 60 for 1,000, 50 for 1,200 and more. Barnes-Hut
+// 300 for up to 200 vertices, 60 for 1,000, 30 for 2,000 and more. Barnes-Hut
 // from BarnesHutFrom vertices on. An iteration of 10,000 vertices and 45,000
 // edges takes about 90 ms of one core here, one of 2,000 and 3,000 about 20.
 const IterationWork = 60_000;
-const MinIterations = 50;
+const MinIterations = 30;
 const MaxIterations = 300;
 const BarnesHutFrom = 250;
 // Up to this many vertices a component is a fixed shape: a stroke, a triangle.
