@@ -14,7 +14,7 @@ const MaxDrawnEdges = 50_000;
 const ListedMax = 100;
 // Okabe and Ito's colours, which people with colour-blindness tell apart,
 // for the largest components; their black would vanish on the dark scheme,
-// so its grey stands in. The other components take the scheme's --graph-rest.
+// so a grey takes its place. The other components take the scheme's --graph-rest.
 const Palette = ["#E69F00", "#56B4E9", "#009E73", "#D55E00", "#CC79A7", "#0072B2", "#F0E442", "#999999"];
 const PictureFileName = "komponens-graph.png";
 
@@ -66,6 +66,7 @@ export function clearDrawing() {
   drawings++;
   layout?.terminate();
   layout = null;
+  view.classList.remove("laying-out");
   renderer?.kill();
   renderer = null;
   components = [];
@@ -114,6 +115,12 @@ export function showDrawing(reply) {
       section.dataset.state = "drawn";
     }
   };
+  layout.onerror = () => {
+    clearDrawing();
+    section.hidden = false;
+    summary.textContent = "The graph could not be drawn.";
+    tools.hidden = view.hidden = side.hidden = true;
+  };
   layout.postMessage({ edges, components });
 }
 
@@ -125,7 +132,9 @@ const EdgeSlice = 5_000;
 async function draw(edges, { x, y }) {
   const drawing = drawings;
   const graph = new Graph({ type: "undirected" });
-  const size = components[0].members.length > 1000 ? 2 : components[0].members.length > 100 ? 3 : 5;
+  // Sigma finds the vertex under the mouse in a picture of half the
+  // resolution, where a smaller vertex may vanish and not take a click.
+  const size = components[0].members.length > 1000 ? 3 : components[0].members.length > 100 ? 4 : 5;
   const rankOf = new Int32Array(x.length);
   components.forEach(({ leader, members }, rank) => {
     const color = componentColour(rank);
@@ -251,8 +260,12 @@ saveButton.addEventListener("click", () => {
 matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
   if (!renderer) return;
   const graph = renderer.getGraph();
-  graph.updateEachNodeAttributes((node, data) => ({ ...data, color: componentColour(data.rank) }));
-  graph.updateEachEdgeAttributes((edge, data) => ({ ...data, color: edgeColour(data.rank) }));
+  const ranks = [...Palette.keys(), Palette.length];
+  const [nodeColours, edgeColours] = [ranks.map(componentColour), ranks.map(edgeColour)];
+  const rankOf = (data) => Math.min(data.rank, Palette.length);
+  graph.updateEachNodeAttributes((node, data) => ({ ...data, color: nodeColours[rankOf(data)] }));
+  graph.updateEachEdgeAttributes((edge, data) => ({ ...data, color: edgeColours[rankOf(data)] }));
+  select(selected);  // the selection's colours too
 });
 
 // For the page's tests: the drawn graph and where a graph point is on screen.

@@ -4,6 +4,10 @@
 // counting is the worker's.
 import { clearDrawing, showDrawing } from "./draw.js";
 
+import { currentFile } from "./typed.js";
+import { startSharing } from "./share.js";
+import "./offline.js";
+
 const fileInput = document.getElementById("file");
 const form = document.getElementById("count-form");
 const countButton = document.getElementById("count");
@@ -14,6 +18,7 @@ const chart = document.getElementById("chart");
 const downloadButton = document.getElementById("download");
 const dialog = document.getElementById("message");
 const messageText = document.getElementById("message-text");
+const outcome = document.getElementById("outcome");
 
 // A count that takes longer than this shows "Counting…".
 const BusyDelayMs = 250;
@@ -24,9 +29,13 @@ const MembersFileName = "komponens-members.txt";
 const worker = new Worker(new URL("worker.js", import.meta.url));
 let membersUrl = null;
 let focusBeforeDialog = null;
+// The count's text and what was counted, shown on the page once the dialog closes.
+let shownOutcome = null;
 
 function clearResult() {
   result.hidden = true;
+  outcome.hidden = true;
+  shownOutcome = null;
   sizesBody.replaceChildren();
   chart.replaceChildren();
   if (membersUrl) URL.revokeObjectURL(membersUrl);
@@ -107,19 +116,24 @@ function showResult(reply) {
   showDrawing(reply);
 }
 
-function count() {
+// Counts what the page shows (a file or the typed edges), or, given an
+// error, says it and counts nothing.
+function count(error) {
   // Taken before Count is disabled, which takes the focus away from it.
   focusBeforeDialog = document.activeElement;
-  countButton.disabled = true;
   clearResult();
+  if (error) return showMessage(error, "en");
+  countButton.disabled = true;
   const busyTimer = setTimeout(() => { busy.hidden = false; }, BusyDelayMs);
-  const file = fileInput.files[0] ?? null;
+  const file = currentFile();
   worker.onmessage = ({ data: reply }) => {
     clearTimeout(busyTimer);
     busy.hidden = true;
     countButton.disabled = false;
     // Another file chosen meanwhile: its table must not show this one's sizes.
-    if (reply.counted && fileInput.files[0] === file) showResult(reply);
+    const current = currentFile() === file;
+    if (reply.counted && current) showResult(reply);
+    if (current) shownOutcome = { text: reply.text, lang: reply.counted ? "hu" : "en", name: file?.name };
     // The count line is Hungarian, the error texts English.
     showMessage(reply.text, reply.counted ? "hu" : "en");
   };
@@ -132,6 +146,13 @@ form.addEventListener("submit", (event) => {
 });
 
 fileInput.addEventListener("change", clearResult);
+document.getElementById("typed").addEventListener("input", clearResult);
+// A link opened: counted as Count would, unless a count is under way.
+startSharing((error) => {
+  if (countButton.disabled) return;
+  dialog.close();
+  count(error);
+});
 
 downloadButton.addEventListener("click", () => {
   if (!membersUrl) return;
@@ -142,6 +163,13 @@ downloadButton.addEventListener("click", () => {
 });
 
 dialog.addEventListener("close", () => {
+  if (shownOutcome) {
+    const [text, source] = outcome.children;
+    text.textContent = shownOutcome.text;
+    text.lang = shownOutcome.lang;
+    source.textContent = shownOutcome.name ? `(${shownOutcome.name})` : "";
+    outcome.hidden = false;
+  }
   if (focusBeforeDialog && document.contains(focusBeforeDialog)) focusBeforeDialog.focus();
 });
 

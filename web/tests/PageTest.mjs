@@ -80,7 +80,7 @@ const tableLines = () =>
 
 test("the page loads its worker and wasm at once, then counts offline", async () => {
   for (const path of ["/worker.js", "/komponens.js", "/komponens.wasm", "/favicon.svg"])
-    assert.ok(served.includes(path), `${path} was not loaded with the page: ${served}`);
+    assert.ok(served.some((url) => url.endsWith(path)), `${path} was not loaded with the page: ${served}`);
   assert.equal(await page.title(), "Gráf komponens számítás");
   assert.equal(await page.$eval("html", (html) => html.lang), "en");
   assert.equal(await page.$eval("h1", (h1) => h1.lang), "hu");
@@ -190,6 +190,8 @@ test("a file dropped onto the page is chosen and counted", async () => {
 test("keyboard only: Tab to the chooser and Count, Space and Enter press them, the dialog takes focus and gives it back", async () => {
   const focused = () => page.evaluate(() => document.activeElement.id);
   await page.keyboard.press("Tab");
+  assert.equal(await focused(), "file-tab");
+  await page.keyboard.press("Tab");
   assert.equal(await focused(), "file");
   const path = join(casesDir, "path.txt");
   for (const [key, name] of [["Enter", "triangle.txt"], ["Space", "path.txt"]]) {
@@ -255,6 +257,8 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
   // A stand-in worker that answers after as many milliseconds as the file's
   // name says, so that the timing is the test's, not the machine's.
   const slow = await browser.newPage();
+  // Past the site's service worker, which would answer from its cache.
+  await slow.setBypassServiceWorker(true);
   await slow.setRequestInterception(true);
   slow.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
