@@ -284,10 +284,11 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
       assert.deepEqual(seen, { busyShown: shown, hiddenAfter: true }, `a count of ${ms} ms`);
       await slow.click("#ok");
     }
-    // Another file chosen while one is counted: the first one's table stays away.
+    // Another file chosen while one is counted: the count stops, its table
+    // stays away (and its dialog, HostileTest.mjs).
     await slow.click("#count");
     await (await slow.$("#file")).uploadFile(join(dir, "50.txt"));
-    await slow.waitForSelector("dialog#message[open]");
+    await slow.waitForSelector("#count:not([disabled])");
     assert.equal(await slow.$eval("#result", (section) => section.hidden), true,
                  "the table of the file counted before another was chosen");
   } finally {
