@@ -23,6 +23,10 @@ const BarnesHutFrom = 250;
 const FixedShapeMax = 3;
 // The room between packed components, in edge lengths.
 const Gap = 1.5;
+// The least room a laid-out component gives each of its vertices, in square
+// edge lengths. A dense component's typical edge spans much of it, so scaled
+// by its edges alone it would shrink to a blob of overlapping dots.
+const AreaPerVertex = 0.6;
 
 // A small seeded generator: the same graph is laid out the same way each time.
 function random(seed) {
@@ -52,11 +56,15 @@ function forceShape(members, edges) {
   const settings = { ...forceAtlas2.inferSettings(graph), barnesHutOptimize: graph.order >= BarnesHutFrom };
   forceAtlas2.assign(graph, { iterations, settings });
   const places = members.map((v) => ({ v, x: graph.getNodeAttribute(v, "x"), y: graph.getNodeAttribute(v, "y") }));
-  // One typical (median) edge length, whatever the component's size.
+  // One typical (median) edge length, whatever the component's size, unless
+  // that leaves its vertices too little room.
   const at = new Map(places.map((p) => [p.v, p]));
   const lengths = edges.map(([a, b]) => Math.hypot(at.get(a).x - at.get(b).x, at.get(a).y - at.get(b).y))
     .sort((p, q) => p - q);
-  const scale = 1 / (lengths[lengths.length >> 1] || 1);
+  const xs = places.map((p) => p.x), ys = places.map((p) => p.y);
+  const area = (Math.max(...xs) - Math.min(...xs)) * (Math.max(...ys) - Math.min(...ys));
+  const scale = Math.max(1 / (lengths[lengths.length >> 1] || 1),
+                         area > 0 ? Math.sqrt((AreaPerVertex * places.length) / area) : 0);
   for (const p of places) {
     p.x *= scale;
     p.y *= scale;
