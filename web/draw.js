@@ -263,8 +263,12 @@ matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
   const ranks = [...Palette.keys(), Palette.length];
   const [nodeColours, edgeColours] = [ranks.map(componentColour), ranks.map(edgeColour)];
   const rankOf = (data) => Math.min(data.rank, Palette.length);
-  graph.updateEachNodeAttributes((node, data) => ({ ...data, color: nodeColours[rankOf(data)] }));
-  graph.updateEachEdgeAttributes((edge, data) => ({ ...data, color: edgeColours[rankOf(data)] }));
+  // Told only of colours, sigma would repaint from its last processing,
+  // which a resize in the same frame has thrown away (it refreshes on the
+  // next frame): naming zIndex makes it process the graph again.
+  const hints = { attributes: ["color", "zIndex"] };
+  graph.updateEachNodeAttributes((node, data) => ({ ...data, color: nodeColours[rankOf(data)] }), hints);
+  graph.updateEachEdgeAttributes((edge, data) => ({ ...data, color: edgeColours[rankOf(data)] }), hints);
   select(selected);  // the selection's colours too
 });
 
