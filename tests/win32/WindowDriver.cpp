@@ -439,14 +439,14 @@ void CountAndCheck(const TProgram& program, const std::wstring& path, const std:
   Click(program.BtnCount);
   const TBox box = TakeBox(program);
   const std::wstring what = L"Count of \"" + path + L"\"";
-  // The window as it was before the click.
-  WaitHandled(program);
-  CheckEqual(path, TextOf(program.EditFile), what + L", the path box after the box");
   CheckEqual(text, box.Text, what + L", text");
   CheckEqual(caption, box.Caption, what + L", caption");
   Check(box.Icon == icon, what + (icon == TIcon::Error ? L": not the error icon" : L": an icon") + L" (pixels off: " +
                              box.IconDifferences + L")");
   Check(box.Buttons == std::vector<std::wstring>{L"OK"}, what + L": not one OK button");
+  // The window as it was before the click.
+  WaitHandled(program);
+  CheckEqual(path, TextOf(program.EditFile), what + L", the path box after the box");
 }
 
 // Closes the window as a user does; the program must end with exit code 0.
@@ -563,8 +563,12 @@ const std::vector<TCase> Cases = {
     {L"browse with a typed name",
      [](const TSetting& s) {
        // A name in another folder, which the dialog then makes current.
-       // Without an extension, which the dialog must not add.
+       // Without an extension, which the dialog must not add, not even
+       // when a file with one is there.
        const std::wstring chosen = s.Folder + L"\\other\\chosen name";
+       const std::wstring withExtension = chosen + L".txt";
+       Check(CopyFileW((s.Folder + L"\\path.txt").c_str(), withExtension.c_str(), FALSE),
+             L"cannot copy to " + withExtension);
        TProgram p = Start(s);
        Click(p.BtnFile);
        HWND dialog = WaitForBox(p);
