@@ -156,7 +156,8 @@ test("the chart has a mark for every size, and Download members saves the counte
 
   await page.click("#download");
   const saved = join(downloads, "komponens-members.txt");
-  for (let i = 0; i < 100 && !existsSync(saved); i++) await sleep(50);
+  // Saved under its own name only once whole; a busy machine may take a while.
+  for (const end = Date.now() + 30_000; !existsSync(saved) && Date.now() < end;) await sleep(50);
   const members = counterOutput(counter, path, "--members");
   const want = members.subarray(members.indexOf(10) + 1);  // all after the count line
   assert.ok(readFileSync(saved).equals(want), "the downloaded members differ from komponens-count --members");
