@@ -5,6 +5,16 @@
 #include <unistd.h>
 
 #include "InOutError.h"
+// Beneath the browser's layer (FileBrowser.cpp), these functions serve the
+// paths of Emscripten's own file system, under names of their own.
+#ifdef KOMPONENS_POSIX_BENEATH
+#define FileOpen PosixFileOpen
+#define FileStandardInput PosixFileStandardInput
+#define FileReadable PosixFileReadable
+#define FileUnread PosixFileUnread
+#define FileRead PosixFileRead
+#define FileClose PosixFileClose
+#endif
 #include "OsFile.h"
 
 namespace {

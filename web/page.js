@@ -2,39 +2,75 @@
 // the result in the dialog and, after a count, the component sizes as a table
 // and a chart and the members as a download. All counting is the worker's.
 
+import { currentFile } from "./typed.js";
+import { startSharing } from "./share.js";
+import "./offline.js";
+
 const fileInput = document.getElementById("file");
 const form = document.getElementById("count-form");
 const countButton = document.getElementById("count");
 const busy = document.getElementById("busy");
+const cancelButton = document.getElementById("cancel");
 const result = document.getElementById("result");
 const sizesBody = document.querySelector("#sizes tbody");
 const chart = document.getElementById("chart");
 const downloadButton = document.getElementById("download");
 const dialog = document.getElementById("message");
 const messageText = document.getElementById("message-text");
+const messageNote = document.getElementById("message-note");
+const outcome = document.getElementById("outcome");
 
 // A count that takes longer than this shows "Counting…".
 const BusyDelayMs = 250;
 const MembersFileName = "komponens-members.txt";
+const LoadFailedText = "komponens could not load its counter. Reload the page.";
+const ChangedNote = "The file changed after it was chosen; choose it again.";
+const ChangedSinceCountText = "The file has changed since it was counted. Press Count to count it again.";
+// What komponens-count says for a folder.
+const FolderText = "File access denied.";
 
 // Started with the page, so that the worker and the wasm are loaded before the
-// first Count and no Count needs the network.
-const worker = new Worker(new URL("worker.js", import.meta.url));
+// first Count and no Count needs the network. Null after it broke: the next
+// Count starts a fresh one.
+let worker = startWorker();
+// The count running: its file and the timer that shows "Counting…".
+let running = null;
+// The file whose results are shown, with its size and time as counted.
+let shownFrom = null;
+// Folders dropped: the browser lists them as files that cannot be read.
+const droppedFolders = new WeakSet();
 let membersUrl = null;
 let focusBeforeDialog = null;
+// The count's text and what was counted, shown on the page once the dialog closes.
+let shownOutcome = null;
+
+function startWorker() {
+  const counter = new Worker(new URL("worker.js", import.meta.url));
+  counter.onmessage = ({ data: reply }) => countAnswered(reply);
+  // A worker.js or komponens.js that did not load, or a reply that could not
+  // be read.
+  counter.onerror = counter.onmessageerror = counterFailed;
+  return counter;
+}
 
 function clearResult() {
   result.hidden = true;
+  outcome.hidden = true;
+  shownOutcome = null;
   sizesBody.replaceChildren();
   chart.replaceChildren();
   if (membersUrl) URL.revokeObjectURL(membersUrl);
   membersUrl = null;
+  shownFrom = null;
 }
 
-function showMessage(text, lang) {
+// note: a second line under the text, in English; none when empty.
+function showMessage(text, lang, note = "") {
   messageText.textContent = text;
   messageText.lang = lang;
-  dialog.showModal();
+  messageNote.textContent = note;
+  messageNote.hidden = !note;
+  if (!dialog.open) dialog.showModal();
 }
 
 // The lines of komponens-count --sizes: "SIZE\tCOUNT", largest size first.
@@ -95,31 +131,100 @@ function drawChart(rows) {
   chart.setAttribute("aria-label", `Components by size: ${summary}`);
 }
 
-function showResult(reply) {
+function showResult(reply, file) {
   const rows = parseSizes(reply.sizes);
   showSizes(rows);
   drawChart(rows);
   membersUrl = URL.createObjectURL(new Blob([reply.members], { type: "text/plain" }));
   result.hidden = false;
+  shownFrom = { size: file.size, lastModified: file.lastModified };
 }
 
-function count() {
+// Counts what the page shows (a file or the typed edges), or, given an
+// error, says it and counts nothing.
+function count(error) {
   // Taken before Count is disabled, which takes the focus away from it.
   focusBeforeDialog = document.activeElement;
-  countButton.disabled = true;
   clearResult();
-  const busyTimer = setTimeout(() => { busy.hidden = false; }, BusyDelayMs);
-  const file = fileInput.files[0] ?? null;
-  worker.onmessage = ({ data: reply }) => {
-    clearTimeout(busyTimer);
-    busy.hidden = true;
-    countButton.disabled = false;
-    // Another file chosen meanwhile: its table must not show this one's sizes.
-    if (reply.counted && fileInput.files[0] === file) showResult(reply);
-    // The count line is Hungarian, the error texts English.
-    showMessage(reply.text, reply.counted ? "hu" : "en");
-  };
+  if (error) return showMessage(error, "en");
+  const file = currentFile();
+  if (droppedFolders.has(file)) return showMessage(FolderText, "en");
+  countButton.disabled = true;
+  worker ??= startWorker();
+  running = { file, busyTimer: setTimeout(() => showBusy(true), BusyDelayMs) };
   worker.postMessage({ file });
+}
+
+function showBusy(shown) {
+  busy.hidden = !shown;
+  cancelButton.hidden = !shown;
+}
+
+// The end of the running count, whatever ended it.
+function endCount() {
+  clearTimeout(running.busyTimer);
+  running = null;
+  showBusy(false);
+  countButton.disabled = false;
+}
+
+function countAnswered(reply) {
+  if (!running) return;
+  if (reply.loadFailed) return counterFailed();
+  const { file } = running;
+  endCount();
+  // Another file chosen meanwhile: its table must not show this one's sizes.
+  const current = currentFile() === file;
+  if (reply.counted && current) showResult(reply, file);
+  if (current) shownOutcome = { text: reply.text, lang: reply.counted ? "hu" : "en", name: file?.name };
+  // The count line is Hungarian, the error texts English.
+  showMessage(reply.text, reply.counted ? "hu" : "en", reply.changed ? ChangedNote : "");
+}
+
+// The counter did not load or broke: the page's fault, not the file's. The
+// next Count tries a fresh worker.
+function counterFailed() {
+  worker?.terminate();
+  worker = null;
+  if (!running) return;
+  endCount();
+  showMessage(LoadFailedText, "en");
+}
+
+// Stops the running count with its worker, so that nothing it would have
+// answered ever shows; a fresh worker waits for the next Count.
+function stopCount() {
+  if (!running) return;
+  worker.terminate();
+  worker = startWorker();
+  endCount();
+}
+
+// Whether the chosen file still has the bytes whose results are shown. The
+// same path chosen again fires no change; a file edited or deleted since
+// keeps its old size and time in the page, but the browser refuses to read
+// it (once read, as a counted file was).
+async function resultStillHolds(counted) {
+  const file = currentFile();
+  if (!file || file.size !== counted.size || file.lastModified !== counted.lastModified) return false;
+  try {
+    await file.slice(0, 1).arrayBuffer();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Withdraws results that no longer belong to the chosen file, and says so.
+async function checkResult() {
+  const counted = shownFrom;
+  if (!counted || await resultStillHolds(counted)) return true;
+  // Another count or file meanwhile has replaced what was checked.
+  if (shownFrom !== counted) return false;
+  clearResult();
+  focusBeforeDialog = document.activeElement;
+  showMessage(ChangedSinceCountText, "en");
+  return false;
 }
 
 form.addEventListener("submit", (event) => {
@@ -127,10 +232,27 @@ form.addEventListener("submit", (event) => {
   if (!countButton.disabled) count();
 });
 
-fileInput.addEventListener("change", clearResult);
+fileInput.addEventListener("change", () => {
+  stopCount();
+  clearResult();
+});
+document.getElementById("typed").addEventListener("input", clearResult);
+// A link opened: counted as Count would, unless a count is under way.
+startSharing((error) => {
+  if (countButton.disabled) return;
+  dialog.close();
+  count(error);
+});
 
-downloadButton.addEventListener("click", () => {
-  if (!membersUrl) return;
+cancelButton.addEventListener("click", () => {
+  stopCount();
+  countButton.focus();
+});
+
+window.addEventListener("focus", checkResult);
+
+downloadButton.addEventListener("click", async () => {
+  if (!membersUrl || !(await checkResult()) || !membersUrl) return;
   const link = document.createElement("a");
   link.href = membersUrl;
   link.download = MembersFileName;
@@ -138,6 +260,13 @@ downloadButton.addEventListener("click", () => {
 });
 
 dialog.addEventListener("close", () => {
+  if (shownOutcome) {
+    const [text, source] = outcome.children;
+    text.textContent = shownOutcome.text;
+    text.lang = shownOutcome.lang;
+    source.textContent = shownOutcome.name ? `(${shownOutcome.name})` : "";
+    outcome.hidden = false;
+  }
   if (focusBeforeDialog && document.contains(focusBeforeDialog)) focusBeforeDialog.focus();
 });
 
@@ -148,10 +277,24 @@ document.addEventListener("dragover", (event) => {
 });
 document.addEventListener("drop", (event) => {
   event.preventDefault();
-  const [file] = event.dataTransfer.files;
-  if (!file) return;
+  const dropped = droppedEntries(event.dataTransfer);
+  if (dropped.length === 0) return;
+  // The first file; a folder only when nothing else was dropped.
+  const { file, folder } = dropped.find((entry) => !entry.folder) ?? dropped[0];
+  if (folder) droppedFolders.add(file);
   const chosen = new DataTransfer();
   chosen.items.add(file);
   fileInput.files = chosen.files;
   fileInput.dispatchEvent(new Event("change", { bubbles: true }));
+  if (dropped.length > 1 && !folder) {
+    focusBeforeDialog = document.activeElement;
+    showMessage(`Only ${file.name} is counted: one file at a time.`, "en");
+  }
 });
+
+// What was dropped, in order, each with whether it is a folder. Read during
+// the drop: the browser empties the list after it.
+function droppedEntries(data) {
+  return [...data.items].filter((item) => item.kind === "file")
+    .map((item) => ({ file: item.getAsFile(), folder: item.webkitGetAsEntry()?.isDirectory ?? false }));
+}

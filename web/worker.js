@@ -1,10 +1,12 @@
 // The page's counter: loads the engine's wasm once, when the page starts, and
-// counts each file the page sends. The bytes go into Emscripten's in-memory
-// file system, which keeps them in the browser's own buffer, and the engine
-// reads them from there as komponens-count reads a file.
+// counts each file the page sends. The file stays the browser's: the engine
+// reads it in blocks as it goes (platform/FileBrowser.cpp), so that no file is
+// copied whole and any size counts.
+// A komponens.js that does not load stops this script here; the page hears of
+// it as the worker's error.
 importScripts("komponens.js");
 
-const InputPath = "/edges.txt";
+const InputPath = "/chosen";
 
 // What the error box says for a file the browser could not read, before the
 // period rule: the browser's names for the failures the window knows.
@@ -14,34 +16,62 @@ const ReadErrors = {
   SecurityError: "File access denied",
 };
 const OtherReadError = "I/O error 5";
+// The browser's refusal of a file changed since it was chosen (or, rarely,
+// whose permissions changed): the page says which, under the error.
+const ChangedError = "NotReadableError";
 
 const engine = createKomponens();
+// A wasm that did not load is answered at each count; it is nobody's
+// unhandled rejection.
+engine.catch(() => {});
 
-async function countFile(komponens, file) {
+// The browser checks a chosen file again when it is read: one that changed
+// since it was chosen fails here, with the browser's name for why. One that
+// went away fails only when read whole; a part of it reads as no bytes.
+function readFailure(file) {
+  try {
+    const first = new FileReaderSync().readAsArrayBuffer(file.size === 0 ? file : file.slice(0, 1));
+    return first.byteLength === Math.min(file.size, 1) ? null : "NotFoundError";
+  } catch (error) {
+    return error?.name ?? "Error";
+  }
+}
+
+function countFile(komponens, file) {
   // No file chosen is the window's empty path: the engine says what it says.
   if (!file) return komponens.countFile("");
-  let bytes;
-  try {
-    bytes = new Uint8Array(await file.arrayBuffer());
-  } catch (error) {
-    return { counted: false, text: komponens.errorBoxText(ReadErrors[error?.name] ?? OtherReadError) };
+  const failure = readFailure(file);
+  if (failure) {
+    const text = komponens.errorBoxText(ReadErrors[failure] ?? OtherReadError);
+    return { counted: false, text, changed: failure === ChangedError };
   }
-  komponens.FS.writeFile(InputPath, bytes, { canOwn: true });
+  komponens.blobFiles = new Map([[InputPath, file]]);
   try {
     return komponens.countFile(InputPath);
   } finally {
-    komponens.FS.unlink(InputPath);
+    komponens.blobFiles = null;
   }
 }
 
 onmessage = async ({ data }) => {
+  let komponens;
+  try {
+    komponens = await engine;
+  } catch {
+    // Not the file's fault: the page says so in its own words.
+    postMessage({ counted: false, text: "", loadFailed: true });
+    return;
+  }
   let reply;
   try {
-    reply = await countFile(await engine, data.file);
+    reply = countFile(komponens, data.file);
   } catch {
-    // The wasm did not load (or the engine broke): the page gets an answer
-    // rather than a Count that never ends.
+    // The engine broke: the page gets an answer rather than a Count that
+    // never ends.
     reply = { counted: false, text: `${OtherReadError}.` };
   }
   postMessage(reply);
 };
+
+// A message that could not be read: the page cannot reach its counter.
+onmessageerror = () => postMessage({ counted: false, text: "", loadFailed: true });

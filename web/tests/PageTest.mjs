@@ -80,7 +80,7 @@ const tableLines = () =>
 
 test("the page loads its worker and wasm at once, then counts offline", async () => {
   for (const path of ["/worker.js", "/komponens.js", "/komponens.wasm", "/favicon.svg"])
-    assert.ok(served.includes(path), `${path} was not loaded with the page: ${served}`);
+    assert.ok(served.some((url) => url.endsWith(path)), `${path} was not loaded with the page: ${served}`);
   assert.equal(await page.title(), "Gráf komponens számítás");
   assert.equal(await page.$eval("html", (html) => html.lang), "en");
   assert.equal(await page.$eval("h1", (h1) => h1.lang), "hu");
@@ -230,7 +230,9 @@ test("keyboard only: Tab to the chooser and Count, Space and Enter press them, t
     assert.equal(await focused(), id, what);
   };
   await page.keyboard.press("Tab");
-  await focusOn("file", "Tab from the page's start");
+  await focusOn("file-tab", "Tab from the page's start");
+  await page.keyboard.press("Tab");
+  await focusOn("file", "Tab from the tabs");
   const path = join(casesDir, "path.txt");
   for (const [key, name] of [["Enter", "triangle.txt"], ["Space", "path.txt"]]) {
     const chooserOpened = page.waitForFileChooser();
@@ -308,6 +310,8 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
   // answers a file named "now…" at once and any other only when the page
   // says so on a broadcast channel.
   const slow = await browser.newPage();
+  // Past the site's service worker, which would answer from its cache.
+  await slow.setBypassServiceWorker(true);
   await slow.setRequestInterception(true);
   slow.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
@@ -361,11 +365,11 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
     assert.equal(held.hiddenAfter, true, "\"Counting…\" after the answer");
     await slow.click("#ok");
 
-    // Another file chosen while one is counted: the first one's table stays away.
+    // Another file chosen while one is counted: the count stops, its table
+    // stays away (and its dialog, HostileTest.mjs).
     await slow.click("#count");
     await chooseNamed("now.txt");
-    await slow.evaluate(() => new BroadcastChannel("stand-in").postMessage("answer"));
-    await slow.waitForSelector("dialog#message[open]");
+    await slow.waitForSelector("#count:not([disabled])");
     assert.equal(await slow.$eval("#result", (section) => section.hidden), true,
                  "the table of the file counted before another was chosen");
   } finally {

@@ -5,7 +5,7 @@
 // Usage: node --no-experimental-fetch --test SameOutputTest.mjs
 //   with KOMPONENS_COUNT (komponens-count) and KOMPONENS_SITE (the built page)
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -15,7 +15,9 @@ import { counterOutput, writeCases } from "./cases.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
-const createKomponens = createRequire(import.meta.url)(join(site, "komponens.js"));
+// Beside index.html, the site keeps its files in a folder named by version.
+const versioned = readdirSync(site).find((name) => /^v-[0-9a-f]+$/.test(name)) ?? "";
+const createKomponens = createRequire(import.meta.url)(join(site, versioned, "komponens.js"));
 
 const dir = mkdtempSync(join(tmpdir(), "komponens-web-"));
 let names;

@@ -1,0 +1,105 @@
+// The file layer in the page's worker. The file the user chose stays the
+// browser's: the worker hands it over as a Blob under a path (the module's
+// blobFiles, a Map), and each read takes the next block of it with
+// FileReaderSync, synchronous as the reader's reads are. So a file of any
+// size is read and none is ever copied whole. Every other path is one of
+// Emscripten's own file system, read by the POSIX layer beneath; the node
+// tests count their files there.
+#include <emscripten.h>
+
+#include <cerrno>
+
+#include "OsFile.h"
+
+// The POSIX layer, built under these names beside this one (CMakeLists.txt).
+TFileHandle PosixFileOpen(const std::string& path, int& code, std::string& message);
+TFileHandle PosixFileStandardInput();
+bool PosixFileReadable(TFileHandle file, int& code, std::string& message);
+void PosixFileUnread(TFileHandle file, size_t count);
+ptrdiff_t PosixFileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code);
+void PosixFileClose(TFileHandle file);
+
+namespace {
+
+// An open Blob is a slot of the module's openBlobs: its Blob, where the next
+// read starts (a double, so past 4 GiB too), and the block the browser last
+// gave. Each call to the browser costs more than its bytes, so it is asked
+// for larger blocks than the reader's. Slots are handed out as handles below
+// kNoFile, where no descriptor is.
+EM_JS(int, BlobOpen, (const char* path), {
+  const blob = Module.blobFiles && Module.blobFiles.get(UTF8ToString(path));
+  if (!blob) return -1;
+  const open = Module.openBlobs || (Module.openBlobs = []);
+  let slot = open.indexOf(null);
+  if (slot < 0) slot = open.length;
+  open[slot] = { blob: blob, position: 0, block: new Uint8Array(0), blockStart: 0 };
+  return slot;
+});
+
+// The bytes read, 0 at the end, -1 when the browser refused (the file
+// changed while it was read) or gave fewer bytes than asked (it went away).
+EM_JS(int, BlobRead, (int slot, unsigned char* buffer, int size, int blockSize), {
+  const file = Module.openBlobs[slot];
+  let offset = file.position - file.blockStart;
+  if (offset < 0 || offset >= file.block.length) {
+    const end = Math.min(file.position + Math.max(size, blockSize), file.blob.size);
+    if (end <= file.position) return 0;
+    try {
+      file.block = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.blob.slice(file.position, end)));
+    } catch (error) {
+      return -1;
+    }
+    if (file.block.length < end - file.position) return -1;
+    file.blockStart = file.position;
+    offset = 0;
+  }
+  const bytes = file.block.subarray(offset, offset + size);
+  HEAPU8.set(bytes, buffer);
+  file.position += bytes.length;
+  return bytes.length;
+});
+
+EM_JS(void, BlobUnread, (int slot, int count), { Module.openBlobs[slot].position -= count; });
+
+EM_JS(void, BlobClose, (int slot), { Module.openBlobs[slot] = null; });
+
+constexpr TFileHandle kFirstBlob = kNoFile - 1;
+// What each call to the browser reads.
+constexpr int kBlockSize = 4 << 20;
+// One read at most this many bytes: the reader asks for far fewer.
+constexpr size_t kMaxBlobRead = size_t{1} << 30;
+
+bool IsBlob(TFileHandle file) { return file <= kFirstBlob; }
+int Slot(TFileHandle file) { return static_cast<int>(kFirstBlob - file); }
+
+}  // namespace
+
+TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
+  const int slot = path.empty() ? -1 : BlobOpen(path.c_str());
+  if (slot >= 0) return kFirstBlob - slot;
+  return PosixFileOpen(path, code, message);
+}
+
+TFileHandle FileStandardInput() { return PosixFileStandardInput(); }
+
+bool FileReadable(TFileHandle file, int& code, std::string& message) {
+  if (IsBlob(file)) return true;
+  return PosixFileReadable(file, code, message);
+}
+
+void FileUnread(TFileHandle file, size_t count) {
+  if (IsBlob(file)) return BlobUnread(Slot(file), static_cast<int>(count));
+  PosixFileUnread(file, count);
+}
+
+ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code) {
+  if (!IsBlob(file)) return PosixFileRead(file, buffer, size, code);
+  const int n = BlobRead(Slot(file), buffer, static_cast<int>(size < kMaxBlobRead ? size : kMaxBlobRead), kBlockSize);
+  if (n < 0) code = EIO;
+  return n;
+}
+
+void FileClose(TFileHandle file) {
+  if (IsBlob(file)) return BlobClose(Slot(file));
+  PosixFileClose(file);
+}

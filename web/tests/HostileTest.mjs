@@ -1,0 +1,275 @@
+// The page in Chromium against what a careless or unlucky user meets: a copy
+// of the site whose counter does not load, a file of 2 GiB and more, a file
+// changed or replaced while its count runs or after it, and drops of folders
+// and of several files.
+// Usage: node --test HostileTest.mjs
+//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+
+import * as harness from "./harness.mjs";
+
+const counter = resolve(process.env.KOMPONENS_COUNT);
+const site = resolve(process.env.KOMPONENS_SITE);
+const shots = resolve(process.env.KOMPONENS_SHOTS);
+
+const LoadFailed = "komponens could not load its counter. Reload the page.";
+const ChangedNote = "The file changed after it was chosen; choose it again.";
+
+const dir = mkdtempSync(join(tmpdir(), "komponens-hostile-"));
+const downloads = join(dir, "downloads");
+let server;
+let browser;
+
+before(async () => {
+  mkdirSync(downloads);
+  mkdirSync(shots, { recursive: true });
+  server = await harness.serveSite(site);
+  browser = await harness.launchBrowser(join(dir, "profile"));
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+function writeCase(name, text) {
+  const path = join(dir, name);
+  writeFileSync(path, text);
+  return path;
+}
+
+// Each page in a browser context of its own, past the site's service worker,
+// which would answer from its cache instead of the server (or the stand-in).
+async function newPage() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setBypassServiceWorker(true);
+  return page;
+}
+
+const closePage = (page) => page.browserContext().close();
+
+async function openPage() {
+  const page = await newPage();
+  await page.setViewport({ width: 1100, height: 800 });
+  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+  return page;
+}
+
+// A page whose worker is a stand-in that answers each count after as many
+// milliseconds as the file's name says: a count as long as the test needs.
+async function openSlowPage() {
+  const page = await newPage();
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    if (!request.url().endsWith("/worker.js")) return request.continue();
+    request.respond({ contentType: "text/javascript", body: `onmessage = ({ data }) =>
+      setTimeout(() => postMessage({ counted: true, text: "done " + data.file.name, sizes: "1\\t10000\\n", members: "" }),
+                 parseInt(data.file.name))` });
+  });
+  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+  return page;
+}
+
+const dialogOpen = (page) => page.$eval("#message", (dialog) => dialog.open);
+const countEnabled = (page) => page.$eval("#count", (button) => !button.disabled);
+const resultShown = (page) => page.$eval("#result", (section) => !section.hidden);
+
+// The dialog's text, waited for at most ms (a page that hangs fails here
+// rather than at the test runner's limit).
+async function dialogWithin(page, ms = 10_000) {
+  await page.waitForSelector("dialog#message[open]", { timeout: ms });
+  return page.$eval("#message-text", (p) => p.textContent);
+}
+
+// The dialog's second line, "" when it has none.
+const dialogNote = (page) => page.$eval("#message", (dialog) => {
+  const note = dialog.querySelector("#message-note");
+  return note && !note.hidden ? note.textContent : "";
+});
+
+async function drop(page, paths) {
+  const cdp = await page.createCDPSession();
+  const box = await (await page.$(".hint")).boundingBox();
+  const at = { x: box.x + 10, y: box.y + 5 };
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ["dragEnter", "dragOver", "drop"])
+    await cdp.send("Input.dispatchDragEvent", { type, ...at, data });
+  await cdp.detach();
+}
+
+test("a counter that does not load is told as the page's own failure, and Count works again", async () => {
+  const path = writeCase("triangle.txt", "1 2\n2 3\n3 1\n");
+  const want = harness.countLine(counter, path);
+  const failures = {
+    missing: (response) => response.writeHead(404).end(),
+    dropped: (response) => response.destroy(),
+  };
+  // A connection dropped fails the scripts as a 404 does; the wasm has a
+  // second way in (a fetch, then a synchronous request), so both for it.
+  const cases = [["/worker.js", "missing"], ["/komponens.js", "missing"], ["/komponens.js", "dropped"],
+                 ["/komponens.wasm", "missing"], ["/komponens.wasm", "dropped"]];
+  for (const [file, how] of cases) {
+    const what = `${file} ${how}`;
+    // The site keeps these files in a folder named by its version.
+    server.respond = (requested, response) => requested.endsWith(file) && (failures[how](response), true);
+    const page = await openPage();
+    try {
+      await harness.choose(page, path);
+      await page.click("#count");
+      assert.equal(await dialogWithin(page), LoadFailed, what);
+      assert.equal(await dialogNote(page), "", what);
+      assert.equal(await page.$eval("#message-text", (p) => p.lang), "en", what);
+      if (file === "/komponens.wasm" && how === "missing")
+        await page.screenshot({ path: join(shots, "desktop-light-load-failed.png") });
+      await harness.closeDialog(page);
+      assert.ok(await countEnabled(page), `${what}: Count still disabled`);
+      assert.ok(await page.$eval("#busy", (busy) => busy.hidden), `${what}: "Counting…" still shown`);
+      // The site mended: the next Count loads the counter afresh.
+      server.respond = null;
+      assert.equal(await harness.countChosen(page, path), want, `${what}, then mended`);
+    } finally {
+      server.respond = null;
+      await closePage(page);
+    }
+  }
+});
+
+test("a file of 2 GiB and more is counted, read in blocks", async (t) => {
+  // A pair and the end of data (Ctrl-Z), then zeros to 2 GiB and one byte:
+  // sparse, so no disk is used, and a reader that takes only the blocks it
+  // needs is done at once.
+  const path = writeCase("huge.txt", "1 2\n\x1a");
+  try {
+    execFileSync("truncate", ["-s", String(2 ** 31 + 1), path], { stdio: "pipe" });
+  } catch (error) {
+    t.skip(`this file system cannot hold a sparse file of 2 GiB: ${error.stderr?.toString().trim() || error}`);
+    return;
+  }
+  const page = await openPage();
+  try {
+    await harness.choose(page, path);
+    const start = performance.now();
+    await page.click("#count");
+    assert.equal(await dialogWithin(page, 30_000), harness.countLine(counter, path));
+    t.diagnostic(`2 GiB + 1 byte counted in ${Math.round(performance.now() - start)} ms`);
+  } finally {
+    await closePage(page);
+    rmSync(path);
+  }
+});
+
+test("another file chosen or dropped during a count stops it; Cancel stops it too", async () => {
+  const slowFile = writeCase("1500.txt", "");
+  const quickFile = writeCase("20.txt", "");
+  const page = await openSlowPage();
+  try {
+    for (const how of ["chosen", "dropped"]) {
+      await harness.choose(page, slowFile);
+      await page.click("#count");
+      if (how === "chosen") await harness.choose(page, quickFile);
+      else await drop(page, [quickFile]);
+      // The stopped count would have answered after 1.5 s.
+      await sleep(2500);
+      assert.equal(await dialogOpen(page), false, `another file ${how}: the stopped count's dialog came`);
+      assert.ok(await countEnabled(page), `another file ${how}: Count still disabled`);
+      assert.ok(await page.$eval("#busy", (busy) => busy.hidden), `another file ${how}: "Counting…" still shown`);
+      await page.click("#count");
+      assert.equal(await dialogWithin(page), "done 20.txt", `another file ${how}: the new file's count`);
+      await harness.closeDialog(page);
+    }
+
+    await harness.choose(page, slowFile);
+    await page.click("#count");
+    await page.waitForSelector("#cancel", { visible: true, timeout: 5000 });
+    await page.screenshot({ path: join(shots, "desktop-light-cancel.png") });
+    await page.click("#cancel");
+    await sleep(2500);
+    assert.equal(await dialogOpen(page), false, "a cancelled count's dialog came");
+    assert.ok(await countEnabled(page), "Count still disabled after Cancel");
+    assert.ok(await page.$eval("#busy", (busy) => busy.hidden), "\"Counting…\" still shown after Cancel");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "count", "the focus after Cancel");
+  } finally {
+    await closePage(page);
+  }
+});
+
+test("a file edited or deleted after its count: its results are withdrawn on focus and before a download", async () => {
+  const page = await openPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior",
+                 { behavior: "allow", downloadPath: downloads, browserContextId: page.browserContext().id });
+  const edit = async (path) => {
+    await sleep(1100);  // a new modification time, whatever the file system's resolution
+    writeFileSync(path, "1 2\n3 4\n");
+    // The same path chosen again: the browser may fire no change.
+    await harness.choose(page, path);
+  };
+  const remove = (path) => rmSync(path);
+  try {
+    for (const [when, change] of [["focus", edit], ["download", edit], ["focus", remove]]) {
+      const path = writeCase(`${change.name}-${when}.txt`, "1 2\n");
+      await harness.countChosen(page, path);
+      assert.ok(await resultShown(page), when);
+      await change(path);
+      if (when === "focus") await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+      else await page.click("#download");
+      const what = `${change.name}, then ${when}`;
+      assert.match(await dialogWithin(page, 5000), /count it again/, what);
+      await harness.closeDialog(page);
+      assert.equal(await resultShown(page), false, `${what}: the old results still shown`);
+    }
+    await sleep(500);
+    assert.equal(existsSync(join(downloads, "komponens-members.txt")), false, "the old members were downloaded");
+
+    // Changed between choosing and Count: the error and why.
+    const path = writeCase("changed.txt", "1 2\n");
+    await harness.choose(page, path);
+    await sleep(1100);
+    writeFileSync(path, "1 2\n3 4\n");
+    await page.click("#count");
+    assert.equal(await dialogWithin(page), "File access denied.");
+    assert.equal(await dialogNote(page), ChangedNote);
+    await page.screenshot({ path: join(shots, "desktop-light-changed.png") });
+    await harness.closeDialog(page);
+    // The note belongs to that error alone.
+    await harness.countChosen(page, writeCase("fine.txt", "1 2\n"));
+    assert.equal(await dialogNote(page), "");
+  } finally {
+    await cdp.detach();
+    await closePage(page);
+  }
+});
+
+test("dropped folders and several files: a folder is refused, the first file is chosen and the rest named", async () => {
+  const folder = join(dir, "folder");
+  mkdirSync(folder);
+  const first = writeCase("first.txt", "1 2\n");
+  const second = writeCase("second.txt", "3 4\n");
+  const page = await openPage();
+  try {
+    await drop(page, [folder]);
+    await page.click("#count");
+    assert.equal(await dialogWithin(page), "File access denied.", "a folder dropped");
+    await harness.closeDialog(page);
+
+    for (const paths of [[folder, first], [first, second]]) {
+      await drop(page, paths);
+      assert.match(await dialogWithin(page), /Only first\.txt is counted/, `${paths} dropped`);
+      await harness.closeDialog(page);
+      assert.equal(await page.$eval("#file", (input) => input.files[0]?.name), "first.txt");
+      await page.click("#count");
+      assert.equal(await dialogWithin(page), harness.countLine(counter, first), `${paths} dropped`);
+      await harness.closeDialog(page);
+    }
+  } finally {
+    await closePage(page);
+  }
+});

@@ -1,0 +1,88 @@
+// Where the edges come from: a chosen file, or text typed on the "Type" tab.
+// Typed text is counted as the bytes of a file holding it in UTF-8, so the
+// worker counts it exactly as it counts a file. A link's bytes that the text
+// area cannot hold as they are stay the typed edges until the user types.
+
+// The typed edges' name: what the result line says was counted.
+const TypedName = "typed edges";
+
+const fileInput = document.getElementById("file");
+const typed = document.getElementById("typed");
+const note = document.getElementById("typed-note");
+const tabs = [...document.querySelectorAll('[role="tab"]')];
+const placeholder = typed.placeholder;
+
+// The File for what is typed, made once per edit, so that a reply can tell
+// whether the edges it counted are still the ones on the page.
+let typedFile = null;
+
+function select(tab, focus = false) {
+  for (const each of tabs) {
+    const selected = each === tab;
+    each.setAttribute("aria-selected", String(selected));
+    each.tabIndex = selected ? 0 : -1;
+    document.getElementById(each.getAttribute("aria-controls")).hidden = !selected;
+  }
+  if (focus) tab.focus();
+}
+
+const typing = () => tabs[1].getAttribute("aria-selected") === "true";
+
+function showFileSide() {
+  select(tabs[0]);
+}
+
+// What Count counts: the chosen file (null if none), or the typed edges.
+export function currentFile() {
+  if (!typing()) return fileInput.files[0] ?? null;
+  typedFile ??= new File([new TextEncoder().encode(typed.value)], TypedName, { type: "text/plain" });
+  return typedFile;
+}
+
+// Shows bytes (a link's) as the typed edges; true if the text area holds
+// them as they are, else they are kept as they are and the note says so.
+export function showTypedBytes(bytes) {
+  select(tabs[1]);
+  let text = null;
+  try {
+    text = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(bytes);
+  } catch {}
+  // The text area turns CR into LF, and may change what else it cannot hold.
+  if (text !== null) typed.value = text;
+  const exact = text !== null && typed.value === text;
+  if (!exact) typed.value = "";
+  note.hidden = exact;
+  // An example in an empty text area would read as the link's edges.
+  typed.placeholder = exact ? placeholder : "";
+  note.textContent = exact ? "" :
+    `These ${bytes.length.toLocaleString("en")} bytes cannot be shown as text; Count counts them as they are ` +
+    "until you type here.";
+  typedFile = new File([bytes], TypedName, { type: "text/plain" });
+  return exact;
+}
+
+// Calls changed after every edit of the typed edges.
+export function onTypedEdit(changed) {
+  typed.addEventListener("input", changed);
+}
+
+typed.addEventListener("input", () => {
+  typedFile = null;
+  note.hidden = true;
+  typed.placeholder = placeholder;
+});
+
+for (const tab of tabs) tab.addEventListener("click", () => select(tab));
+
+// Arrow keys move between the tabs, Home and End to the first and last.
+tabs[0].parentElement.addEventListener("keydown", (event) => {
+  const at = tabs.indexOf(document.activeElement);
+  if (at < 0) return;
+  const to = { ArrowLeft: at - 1, ArrowRight: at + 1, Home: 0, End: tabs.length - 1 }[event.key];
+  if (to === undefined) return;
+  event.preventDefault();
+  select(tabs[(to + tabs.length) % tabs.length], true);
+});
+
+// A file chosen or dropped while typing is what Count counts next.
+fileInput.addEventListener("change", showFileSide);
