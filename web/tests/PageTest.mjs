@@ -141,9 +141,10 @@ test("the chart has a mark for every size, and Download members saves the counte
     const [sizeAt, countAt] = [scale(xTicks, 0), scale(yTicks, 1)];
     const marks = [...document.querySelectorAll("#chart .mark circle")].map(
       (mark) => [sizeAt(Number(mark.getAttribute("cx"))), countAt(Number(mark.getAttribute("cy")))]);
-    return { marks, xTicks: xTicks.length, yTicks: yTicks.length,
-             label: document.getElementById("chart").getAttribute("aria-label") };
+    return { marks, xTicks: xTicks.length, yTicks: yTicks.length };
   });
+  // What a screen reader is told: the chart's name as the browser gives it.
+  const label = (await accessibleNames()).find((named) => named.includes("Components by size:")) ?? "";
   assert.deepEqual([drawn.xTicks, drawn.yTicks], [5, 5], "tick labels 1 to 10,000 on both axes");
   for (const line of sizes) {
     const [size, count] = line.split("\t").map(Number);
@@ -151,7 +152,7 @@ test("the chart has a mark for every size, and Download members saves the counte
     const off = Math.min(...near);
     assert.ok(off < 0.05, `no mark at size ${size}, count ${count}: the nearest is ${off.toFixed(2)} decades off`);
     // What a screen reader is told names the size and how many.
-    assert.match(drawn.label, new RegExp(`\\b${count} of size ${size}\\b`), "the chart's label");
+    assert.match(label, new RegExp(`\\b${count} of size ${size}\\b`), `the chart's name: ${label}`);
   }
 
   await page.click("#download");
