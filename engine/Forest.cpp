@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ReadPairs.h"
+#include "ForestPairs.h"
 
 TVertexTable ForestParent;
 TVertexTable ForestSize;
@@ -35,12 +35,7 @@ bool JoinVertices(int32_t a, int32_t b) {
 }
 
 void LoadForest(int32_t& components) {
-  ClearForest();
-  int32_t joined = 0;
-  ReadPairs([&joined](int32_t a, int32_t b) {
-    if (a != 0 && JoinVertices(a, b)) ++joined;
-  });
-  components = MaxVertex - joined;
+  LoadForestSeeing(components, [](int32_t, int32_t) {});
 }
 
 void ForestLeaders(TComponentLeaders& leaders) {

@@ -1,6 +1,8 @@
 // The page: takes the chosen (or dropped) file, has the worker count it, shows
 // the result in the dialog and, after a count, the component sizes as a table
-// and a chart and the members as a download. All counting is the worker's.
+// and a chart and the members as a download, and the drawing (draw.js). All
+// counting is the worker's.
+import { clearDrawing, showDrawing } from "./draw.js";
 
 import { currentFile } from "./typed.js";
 import { startSharing } from "./share.js";
@@ -61,6 +63,7 @@ function clearResult() {
   chart.replaceChildren();
   if (membersUrl) URL.revokeObjectURL(membersUrl);
   membersUrl = null;
+  clearDrawing();
   shownFrom = null;
 }
 
@@ -137,6 +140,7 @@ function showResult(reply, file) {
   drawChart(rows);
   membersUrl = URL.createObjectURL(new Blob([reply.members], { type: "text/plain" }));
   result.hidden = false;
+  showDrawing(reply);
   shownFrom = { size: file.size, lastModified: file.lastModified };
 }
 

@@ -95,10 +95,14 @@ std::wstring Describe(const RECT& r) {
          std::to_wstring(r.bottom - r.top);
 }
 
+// The icon in a box's body: none, or the nearest of the system's own.
+enum class TIcon { None, Error, Warning, Information, Question };
+
 // What a message box showed.
 struct TBox {
   std::wstring Caption, Text;
-  bool Icon = false;         // an icon in its body
+  TIcon Icon = TIcon::None;
+  std::wstring IconDifferences;  // how far each system icon was from it
   std::vector<std::wstring> Buttons;
 };
 
@@ -227,11 +231,180 @@ void PressKey(const TProgram& program, WPARAM key) {
   PostMessageW(info.hwndFocus ? info.hwndFocus : program.Form, WM_KEYUP, key, 1 | (3u << 30));
 }
 
+// Returns once the window's thread has handled every message posted to it
+// before, and what handling those posted in turn: twice, a new text limit
+// posted to the path box behind them has taken effect. (A message sent alone
+// proves nothing: the thread answers sent messages before it takes the
+// posted ones.) Returns at once when the path box is gone.
+void WaitHandled(const TProgram& program) {
+  static WPARAM mark = 100000;  // far above any path's length
+  for (int round = 0; round < 2; ++round) {
+    const WPARAM limit = ++mark;
+    PostMessageW(program.EditFile, EM_SETLIMITTEXT, limit, 0);
+    WaitFor(
+        [&] {
+          DWORD_PTR now = 0;
+          const bool answered =
+              SendMessageTimeoutW(program.EditFile, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, WaitMs, &now);
+          return !IsWindow(program.EditFile) || (answered && now == limit) ? program.Form : nullptr;
+        },
+        L"the window to handle what was posted to it");
+  }
+}
+
+// Waits until window's text is expected; fails with the text it last had.
+void WaitText(HWND window, const std::wstring& expected, const std::wstring& what) {
+  const ULONGLONG end = GetTickCount64() + WaitMs;
+  std::wstring text;
+  while ((text = TextOf(window)) != expected && GetTickCount64() < end) Sleep(10);
+  CheckEqual(expected, text, what);
+}
+
 HWND Focus(const TProgram& program) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   GetGUIThreadInfo(program.Thread, &info);
   return info.hwndFocus;
+}
+
+// The pixels of a rectangle of dc, 0xRRGGBB each, row by row.
+std::vector<DWORD> Pixels(HDC dc, int left, int top, int width, int height) {
+  std::vector<DWORD> pixels(size_t(width) * height);
+  const HDC memory = CreateCompatibleDC(dc);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap) {
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, dc, left, top, SRCCOPY);
+    GdiFlush();
+    const auto* copied = static_cast<const DWORD*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = copied[i] & 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  return pixels;
+}
+
+// The system's icon id drawn here at width x height over background.
+std::vector<DWORD> SystemIcon(const wchar_t* id, int width, int height, DWORD background) {
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ old = SelectObject(memory, bitmap);
+  const HBRUSH brush = CreateSolidBrush(RGB(background >> 16, background >> 8 & 0xFF, background & 0xFF));
+  const RECT all{0, 0, width, height};
+  FillRect(memory, &all, brush);
+  DeleteObject(brush);
+  DrawIconEx(memory, 0, 0, LoadIconW(nullptr, id), width, height, 0, nullptr, DI_NORMAL);
+  std::vector<DWORD> pixels = Pixels(memory, 0, 0, width, height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The bounding box of the dark pixels (text on a light ground) of width x
+// height pixels, as "WxH".
+std::wstring InkSize(const std::vector<DWORD>& pixels, int width, int height) {
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const DWORD p = pixels[size_t(y) * width + x];
+      if ((p >> 16) + (p >> 8 & 0xFF) + (p & 0xFF) >= 3 * 128) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  return std::to_wstring(right - left + 1) + L"x" + std::to_wstring(bottom - top + 1);
+}
+
+// The size of text's ink in Microsoft Sans Serif 8 point at dpi, drawn here.
+std::wstring ExpectedInkSize(const std::wstring& text, int dpi) {
+  LOGFONTW face{};
+  face.lfHeight = -MulDiv(11, dpi, 96);
+  face.lfWeight = FW_NORMAL;
+  face.lfCharSet = DEFAULT_CHARSET;
+  wcscpy_s(face.lfFaceName, L"Microsoft Sans Serif");
+  const HFONT font = CreateFontIndirectW(&face);
+  const int width = MulDiv(200, dpi, 96), height = MulDiv(50, dpi, 96);
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  const HGDIOBJ oldFont = SelectObject(memory, font);
+  RECT all{0, 0, width, height};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(memory, RGB(0, 0, 0));
+  SetBkMode(memory, TRANSPARENT);
+  DrawTextW(memory, text.c_str(), int(text.size()), &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const std::wstring size = InkSize(Pixels(memory, 0, 0, width, height), width, height);
+  SelectObject(memory, oldFont);
+  SelectObject(memory, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteObject(font);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return size;
+}
+
+// The size of the ink of a button's caption on the screen, inside its frame.
+std::wstring ShownInkSize(HWND button, int dpi) {
+  RECT place;
+  GetWindowRect(button, &place);
+  const int inset = MulDiv(4, dpi, 96);
+  const int width = place.right - place.left - 2 * inset, height = place.bottom - place.top - 2 * inset;
+  const HDC screen = GetDC(nullptr);
+  const std::vector<DWORD> pixels = Pixels(screen, place.left + inset, place.top + inset, width, height);
+  ReleaseDC(nullptr, screen);
+  return InkSize(pixels, width, height);
+}
+
+// Which system icon the icon control shows on the screen: the nearest of
+// them, drawn here at the control's size. The screen is read because the
+// icon belongs to the other process, whose handle Wine's GetIconInfo refuses
+// and whose window PrintWindow leaves blank. The copy is taken once the box
+// has painted: when it is one of the icons exactly, or else when it shows
+// something and has stopped changing.
+TIcon ShownIcon(HWND control, std::wstring& differences) {
+  RECT place;
+  GetWindowRect(control, &place);
+  const int width = place.right - place.left, height = place.bottom - place.top;
+  const struct {
+    const wchar_t* Id;
+    TIcon Icon;
+    const wchar_t* Name;
+  } icons[] = {{IDI_ERROR, TIcon::Error, L"error"},
+               {IDI_WARNING, TIcon::Warning, L"warning"},
+               {IDI_INFORMATION, TIcon::Information, L"information"},
+               {IDI_QUESTION, TIcon::Question, L"question"}};
+  const HDC screen = GetDC(nullptr);
+  std::vector<DWORD> shown, before;
+  TIcon nearest = TIcon::None;
+  const ULONGLONG end = GetTickCount64() + WaitMs;
+  for (bool settled = false; !settled; before = shown) {
+    Sleep(50);
+    shown = Pixels(screen, place.left, place.top, width, height);
+    size_t fewest = shown.size() + 1;
+    differences.clear();
+    for (const auto& icon : icons) {
+      const std::vector<DWORD> drawn = SystemIcon(icon.Id, width, height, shown.empty() ? 0 : shown[0]);
+      size_t differing = 0;
+      for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != drawn[i];
+      differences += std::wstring(differences.empty() ? L"" : L", ") + icon.Name + L" " + std::to_wstring(differing);
+      if (differing < fewest) fewest = differing, nearest = icon.Icon;
+    }
+    const bool blank = std::all_of(shown.begin(), shown.end(), [&](DWORD p) { return p == shown[0]; });
+    settled = fewest == 0 || (!blank && shown == before) || GetTickCount64() > end;
+  }
+  ReleaseDC(nullptr, screen);
+  return nearest;
 }
 
 // Reads the open box and closes it with its button.
@@ -247,7 +420,7 @@ TBox TakeBox(const TProgram& program) {
       ok = child;
     } else if (kind == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
       // The box keeps its icon control even when it has no icon.
-      seen.Icon = SendMessageW(child, STM_GETICON, 0, 0) != 0;
+      if (SendMessageW(child, STM_GETICON, 0, 0)) seen.Icon = ShownIcon(child, seen.IconDifferences);
     } else if (kind == L"Static" && IsWindowVisible(child)) {
       const std::wstring text = TextOf(child);
       if (!text.empty()) seen.Text = text;
@@ -259,8 +432,6 @@ TBox TakeBox(const TProgram& program) {
   return seen;
 }
 
-enum class TIcon { None, Error };
-
 // Counts path and checks the box: caption, text, icon, one OK button.
 void CountAndCheck(const TProgram& program, const std::wstring& path, const std::wstring& text, TIcon icon,
                    const std::wstring& caption = L"komponens") {
@@ -270,8 +441,12 @@ void CountAndCheck(const TProgram& program, const std::wstring& path, const std:
   const std::wstring what = L"Count of \"" + path + L"\"";
   CheckEqual(text, box.Text, what + L", text");
   CheckEqual(caption, box.Caption, what + L", caption");
-  Check(box.Icon == (icon == TIcon::Error), what + (icon == TIcon::Error ? L": no error icon" : L": an icon"));
+  Check(box.Icon == icon, what + (icon == TIcon::Error ? L": not the error icon" : L": an icon") + L" (pixels off: " +
+                             box.IconDifferences + L")");
   Check(box.Buttons == std::vector<std::wstring>{L"OK"}, what + L": not one OK button");
+  // The window as it was before the click.
+  WaitHandled(program);
+  CheckEqual(path, TextOf(program.EditFile), what + L", the path box after the box");
 }
 
 // Closes the window as a user does; the program must end with exit code 0.
@@ -373,31 +548,46 @@ const std::vector<TCase> Cases = {
        Click(p.BtnFile);
        const HWND dialog = WaitForBox(p);
        CheckEqual(L"", TextOf(FileNameField(dialog)), L"the dialog's file name on a fresh start");
+       // The system's dialog as it comes: its own title, every file shown,
+       // no read-only box, a frame that resizes.
+       CheckEqual(L"Open", TextOf(dialog), L"the dialog's title");
+       CheckEqual(L"0", std::to_wstring(SendMessageW(GetDlgItem(dialog, cmb1), CB_GETCOUNT, 0, 0)),
+                  L"the dialog's file types");
+       Check(!IsWindowVisible(GetDlgItem(dialog, chx1)), L"the dialog shows its read-only box");
+       Check(GetWindowLongW(dialog, GWL_STYLE) & WS_THICKFRAME, L"the dialog cannot be resized");
        Click(GetDlgItem(dialog, IDCANCEL));
        WaitGone(dialog, L"the dialog");
-       WaitFor([&] { return TextOf(p.EditFile).empty() ? p.EditFile : nullptr; }, L"the path box to be emptied");
+       WaitText(p.EditFile, L"", L"the path box after the cancel");
        Close(p);
      }},
     {L"browse with a typed name",
      [](const TSetting& s) {
        // A name in another folder, which the dialog then makes current.
-       const std::wstring chosen = s.Folder + L"\\other\\chosen name.txt";
+       // Without an extension, which the dialog must not add, not even
+       // when a file with one is there.
+       const std::wstring chosen = s.Folder + L"\\other\\chosen name";
+       const std::wstring withExtension = chosen + L".txt";
+       Check(CopyFileW((s.Folder + L"\\path.txt").c_str(), withExtension.c_str(), FALSE),
+             L"cannot copy to " + withExtension);
        TProgram p = Start(s);
        Click(p.BtnFile);
        HWND dialog = WaitForBox(p);
        SetText(FileNameField(dialog), chosen);
        Click(GetDlgItem(dialog, IDOK));
        WaitGone(dialog, L"the dialog");
-       CheckEqual(chosen, TextOf(p.EditFile), L"the path box after Open");
+       WaitText(p.EditFile, chosen, L"the path box after Open");
 
        SetText(p.EditFile, L"typed.txt");
        Click(p.BtnFile);
        dialog = WaitForBox(p);
-       const std::wstring field = TextOf(FileNameField(dialog));
-       Check(field == L"chosen name.txt" || field == chosen, L"the dialog opened with \"" + field + L"\"");
+       std::wstring field;
+       const ULONGLONG end = GetTickCount64() + WaitMs;
+       while ((field = TextOf(FileNameField(dialog))) != L"chosen name" && field != chosen && GetTickCount64() < end)
+         Sleep(10);
+       Check(field == L"chosen name" || field == chosen, L"the dialog opened with \"" + field + L"\"");
        Click(GetDlgItem(dialog, IDCANCEL));
        WaitGone(dialog, L"the dialog");
-       CheckEqual(chosen, TextOf(p.EditFile), L"the path box after a later cancel");
+       WaitText(p.EditFile, chosen, L"the path box after a later cancel");
        // A relative path still means what it meant before the dialog.
        CountAndCheck(p, L"triangle.txt", L"Komponensek száma: 9998", TIcon::None);
        Close(p);
@@ -420,7 +610,7 @@ const std::vector<TCase> Cases = {
          for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
            if (key == VK_RETURN && focus != p.EditFile) continue;
            PressKey(p, key);
-           Sleep(150);
+           WaitHandled(p);
            const HWND box = OpenBox(p);
            Check(!box, (key == VK_RETURN ? L"Enter" : L"Esc") + std::wstring(L" opened \"") + (box ? TextOf(box) : L"") +
                            L"\" from " + TextOf(focus));
@@ -454,12 +644,39 @@ const std::vector<TCase> Cases = {
     {L"places",
      [](const TSetting& s) {
        TProgram p = Start(s);
-       RECT frame;
-       GetWindowRect(p.Form, &frame);
        const auto scaled = [dpi = DpiOf(s, p.Form)](int pixels) { return MulDiv(pixels, dpi, 96); };
        const RECT expected{scaled(383), scaled(272), scaled(383) + scaled(253), scaled(272) + scaled(137)};
+       // The window manager may settle the frame after the window shows.
+       RECT frame;
+       const ULONGLONG end = GetTickCount64() + WaitMs;
+       while (GetWindowRect(p.Form, &frame), Describe(frame) != Describe(expected) && GetTickCount64() < end) Sleep(10);
        CheckEqual(Describe(expected), Describe(frame), L"the window's place");
        CheckControlPlaces(p, s);
+
+       const LONG style = GetWindowLongW(p.Form, GWL_STYLE);
+       Check((style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW,
+             L"not a resizable frame with system menu, minimise and maximise boxes");
+       for (HWND button : {p.BtnFile, p.BtnCount})
+         Check((GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_PUSHBUTTON, TextOf(button) + L" is a default button");
+       // The button-face colour where no control stands, once painted.
+       POINT spot{scaled(4), scaled(4)};
+       ClientToScreen(p.Form, &spot);
+       const HDC screen = GetDC(nullptr);
+       COLORREF shown = CLR_INVALID;
+       const ULONGLONG painted = GetTickCount64() + WaitMs;
+       while ((shown = GetPixel(screen, spot.x, spot.y)) != GetSysColor(COLOR_BTNFACE) && GetTickCount64() < painted)
+         Sleep(10);
+       ReleaseDC(nullptr, screen);
+       Check(shown == GetSysColor(COLOR_BTNFACE), L"the background is not the button-face colour");
+       // The captions in Microsoft Sans Serif 8 point, at the window's dpi: the
+       // size of their ink as the same font draws it here.
+       for (HWND button : {p.BtnFile, p.BtnCount}) {
+         const std::wstring want = ExpectedInkSize(TextOf(button), DpiOf(s, p.Form));
+         std::wstring shownInk;
+         const ULONGLONG drawn = GetTickCount64() + WaitMs;
+         while ((shownInk = ShownInkSize(button, DpiOf(s, p.Form))) != want && GetTickCount64() < drawn) Sleep(10);
+         CheckEqual(want, shownInk, TextOf(button) + L"'s caption, its ink");
+       }
        Close(p);
      }},
     {L"resized",

@@ -63,19 +63,45 @@ async function openPage() {
   return page;
 }
 
-// A page whose worker is a stand-in that answers each count after as many
-// milliseconds as the file's name says: a count as long as the test needs.
+// A page whose worker is a stand-in that holds every count until the page
+// says "answer" on the "stand-in" channel, then answers them all in order:
+// a count lasts as long as the test needs, and a stopped count that still
+// answers can be caught at a point of the test's choosing.
 async function openSlowPage() {
   const page = await newPage();
   await page.setRequestInterception(true);
   page.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
-    request.respond({ contentType: "text/javascript", body: `onmessage = ({ data }) =>
-      setTimeout(() => postMessage({ counted: true, text: "done " + data.file.name, sizes: "1\\t10000\\n", members: "" }),
-                 parseInt(data.file.name))` });
+    request.respond({ contentType: "text/javascript", body: `const held = [];
+      new BroadcastChannel("stand-in").onmessage = () => held.splice(0).forEach((name) =>
+        postMessage({ counted: true, text: "done " + name, sizes: "1\\t10000\\n", members: "" }));
+      onmessage = ({ data }) => held.push(data.file.name);` });
   });
   await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+  // Every text the dialog opens with, in order.
+  await page.evaluate(() => {
+    const dialog = document.getElementById("message");
+    window.dialogTexts = [];
+    new MutationObserver(() => {
+      if (dialog.open) window.dialogTexts.push(document.getElementById("message-text").textContent);
+    }).observe(dialog, { attributes: true });
+  });
   return page;
+}
+
+// Counts the file at path, then lets every held count of the stand-in
+// answer: the texts the dialog showed. A stopped count that still answers
+// comes first, or instead of the new one.
+async function countReleased(page, path) {
+  await harness.choose(page, path);
+  await page.click("#count");
+  await page.waitForFunction(() => document.getElementById("count").disabled);
+  await page.evaluate(() => new BroadcastChannel("stand-in").postMessage("answer"));
+  await page.waitForFunction(() => window.dialogTexts.length > 0 && document.getElementById("message").open);
+  const texts = await page.evaluate(() => window.dialogTexts);
+  await harness.closeDialog(page);
+  await page.evaluate(() => { window.dialogTexts = []; });
+  return texts;
 }
 
 const dialogOpen = (page) => page.$eval("#message", (dialog) => dialog.open);
@@ -168,35 +194,33 @@ test("a file of 2 GiB and more is counted, read in blocks", async (t) => {
 });
 
 test("another file chosen or dropped during a count stops it; Cancel stops it too", async () => {
-  const slowFile = writeCase("1500.txt", "");
-  const quickFile = writeCase("20.txt", "");
+  const slowFile = writeCase("slow.txt", "");
+  const laterFile = writeCase("later.txt", "");
   const page = await openSlowPage();
+  const counting = () => page.waitForFunction(() => document.getElementById("count").disabled);
+  const stopped = () => page.waitForFunction(() =>
+    !document.getElementById("count").disabled && document.getElementById("busy").hidden);
   try {
     for (const how of ["chosen", "dropped"]) {
       await harness.choose(page, slowFile);
       await page.click("#count");
-      if (how === "chosen") await harness.choose(page, quickFile);
-      else await drop(page, [quickFile]);
-      // The stopped count would have answered after 1.5 s.
-      await sleep(2500);
-      assert.equal(await dialogOpen(page), false, `another file ${how}: the stopped count's dialog came`);
-      assert.ok(await countEnabled(page), `another file ${how}: Count still disabled`);
-      assert.ok(await page.$eval("#busy", (busy) => busy.hidden), `another file ${how}: "Counting…" still shown`);
-      await page.click("#count");
-      assert.equal(await dialogWithin(page), "done 20.txt", `another file ${how}: the new file's count`);
-      await harness.closeDialog(page);
+      await counting();
+      if (how === "chosen") await harness.choose(page, laterFile);
+      else await drop(page, [laterFile]);
+      await stopped();
+      assert.deepEqual(await countReleased(page, laterFile), ["done later.txt"],
+                       `another file ${how}: the dialogs after the stopped count was let go`);
     }
 
     await harness.choose(page, slowFile);
     await page.click("#count");
-    await page.waitForSelector("#cancel", { visible: true, timeout: 5000 });
+    await page.waitForSelector("#cancel", { visible: true });
     await page.screenshot({ path: join(shots, "desktop-light-cancel.png") });
     await page.click("#cancel");
-    await sleep(2500);
-    assert.equal(await dialogOpen(page), false, "a cancelled count's dialog came");
-    assert.ok(await countEnabled(page), "Count still disabled after Cancel");
-    assert.ok(await page.$eval("#busy", (busy) => busy.hidden), "\"Counting…\" still shown after Cancel");
-    assert.equal(await page.evaluate(() => document.activeElement.id), "count", "the focus after Cancel");
+    await stopped();
+    await page.waitForFunction(() => document.activeElement.id === "count");
+    assert.deepEqual(await countReleased(page, laterFile), ["done later.txt"],
+                     "the dialogs after the cancelled count was let go");
   } finally {
     await closePage(page);
   }

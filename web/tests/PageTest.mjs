@@ -122,10 +122,44 @@ test("the chart has a mark for every size, and Download members saves the counte
   await countChosen(path);
   const sizes = counterOutput(counter, path, "--sizes").toString("utf8").split("\n").slice(1, -1);
   assert.equal(await page.$$eval("#chart .mark circle", (marks) => marks.length), sizes.length);
+  // Each mark where its size and count stand on the two logarithmic axes, as
+  // the axes' own tick labels (1, 10, ... 10,000) place them.
+  const drawn = await page.evaluate(() => {
+    const center = (box) => [box.x + box.width / 2, box.y + box.height / 2];
+    const ticks = [...document.querySelectorAll("#chart text")]
+      .map((text) => ({ value: Number(text.textContent.replace(/[,\s]/g, "")), at: center(text.getBBox()) }))
+      .filter((tick) => tick.value > 0 && Number.isInteger(Math.log10(tick.value)));
+    // The labels under the x axis share one row; those beside the y axis, not.
+    const rows = Object.groupBy(ticks, (tick) => Math.round(tick.at[1]));
+    const xTicks = Object.values(rows).sort((a, b) => b.length - a.length)[0];
+    const yTicks = ticks.filter((tick) => !xTicks.includes(tick));
+    // The decade a position stands for on an axis, from its first and last tick.
+    const scale = (axisTicks, i) => {
+      const [a, b] = [axisTicks[0], axisTicks.at(-1)];
+      const [la, lb] = [Math.log10(a.value), Math.log10(b.value)];
+      return (position) => la + (position - a.at[i]) / (b.at[i] - a.at[i]) * (lb - la);
+    };
+    const [sizeAt, countAt] = [scale(xTicks, 0), scale(yTicks, 1)];
+    const marks = [...document.querySelectorAll("#chart .mark circle")].map(
+      (mark) => [sizeAt(Number(mark.getAttribute("cx"))), countAt(Number(mark.getAttribute("cy")))]);
+    return { marks, xTicks: xTicks.length, yTicks: yTicks.length };
+  });
+  // What a screen reader is told: the chart's name as the browser gives it.
+  const label = (await accessibleNames()).find((named) => named.includes("Components by size:")) ?? "";
+  assert.deepEqual([drawn.xTicks, drawn.yTicks], [5, 5], "tick labels 1 to 10,000 on both axes");
+  for (const line of sizes) {
+    const [size, count] = line.split("\t").map(Number);
+    const near = drawn.marks.map(([s, c]) => Math.max(Math.abs(s - Math.log10(size)), Math.abs(c - Math.log10(count))));
+    const off = Math.min(...near);
+    assert.ok(off < 0.05, `no mark at size ${size}, count ${count}: the nearest is ${off.toFixed(2)} decades off`);
+    // What a screen reader is told names the size and how many.
+    assert.match(label, new RegExp(`\\b${count} of size ${size}\\b`), `the chart's name: ${label}`);
+  }
 
   await page.click("#download");
   const saved = join(downloads, "komponens-members.txt");
-  for (let i = 0; i < 100 && !existsSync(saved); i++) await sleep(50);
+  // Saved under its own name only once whole; a busy machine may take a while.
+  for (const end = Date.now() + 30_000; !existsSync(saved) && Date.now() < end;) await sleep(50);
   const members = counterOutput(counter, path, "--members");
   const want = members.subarray(members.indexOf(10) + 1);  // all after the count line
   assert.ok(readFileSync(saved).equals(want), "the downloaded members differ from komponens-count --members");
@@ -190,10 +224,17 @@ test("a file dropped onto the page is chosen and counted", async () => {
 
 test("keyboard only: Tab to the chooser and Count, Space and Enter press them, the dialog takes focus and gives it back", async () => {
   const focused = () => page.evaluate(() => document.activeElement.id);
+  // The dialog gives the focus back in its close event, a task after it has
+  // lost open: wait for the focus rather than read it at once.
+  const focusOn = async (id, what) => {
+    await page.waitForFunction((want) => document.activeElement?.id === want, { timeout: 10_000 }, id)
+      .catch(() => {});
+    assert.equal(await focused(), id, what);
+  };
   await page.keyboard.press("Tab");
-  assert.equal(await focused(), "file-tab");
+  await focusOn("file-tab", "Tab from the page's start");
   await page.keyboard.press("Tab");
-  assert.equal(await focused(), "file");
+  await focusOn("file", "Tab from the tabs");
   const path = join(casesDir, "path.txt");
   for (const [key, name] of [["Enter", "triangle.txt"], ["Space", "path.txt"]]) {
     const chooserOpened = page.waitForFileChooser();
@@ -206,19 +247,20 @@ test("keyboard only: Tab to the chooser and Count, Space and Enter press them, t
     assert.equal(await page.$eval("#file", (input) => input.files[0]?.name), name, `chosen with ${key}`);
   }
   await page.keyboard.press("Tab");
-  assert.equal(await focused(), "count");
+  await focusOn("count", "Tab from the chooser");
   await page.keyboard.press("Enter");
   assert.equal(await dialogText(), countLine(path));
-  assert.equal(await focused(), "ok");
+  await focusOn("ok", "the dialog opened by Enter");
   assert.ok((await accessibleNames()).includes(`dialog: ${countLine(path)}`), "the dialog is not named by its text");
   await page.keyboard.press("Escape");
   await page.waitForSelector("dialog#message:not([open])");
-  assert.equal(await focused(), "count");
+  await focusOn("count", "the dialog closed by Escape");
   await page.keyboard.press("Space");
   assert.equal(await dialogText(), countLine(path));
+  await focusOn("ok", "the dialog opened by Space");
   await page.keyboard.press("Enter");  // OK
   await page.waitForSelector("dialog#message:not([open])");
-  assert.equal(await focused(), "count");
+  await focusOn("count", "the dialog closed by Enter on OK");
 });
 
 test("a 5,000,000-line file: counted without freezing the page, Count disabled meanwhile", async (t) => {
@@ -231,13 +273,24 @@ test("a 5,000,000-line file: counted without freezing the page, Count disabled m
     const busy = document.getElementById("busy");
     const count = document.getElementById("count");
     let busyShown = false;
-    let ticks = 0;  // the page's own timer keeps running while the worker counts
-    const timer = setInterval(() => { ticks++; busyShown ||= !busy.hidden; }, 20);
-    const start = performance.now();
+    new MutationObserver(() => { busyShown ||= !busy.hidden; }).observe(busy, { attributes: true });
+    // The page's own timer keeps running while the worker counts: no gap
+    // between its ticks (or the click and the dialog) takes a large part of
+    // the count, however slowly a busy machine runs both.
+    let last = performance.now();
+    let longestGap = 0;
+    const tick = () => {
+      const now = performance.now();
+      longestGap = Math.max(longestGap, now - last);
+      last = now;
+    };
+    const timer = setInterval(tick, 20);
+    const start = last;
     new MutationObserver(() => {
       if (!dialog.open) return;
       clearInterval(timer);
-      done({ ms: performance.now() - start, busyShown, ticks, disabledAtOnce });
+      tick();
+      done({ ms: performance.now() - start, busyShown, longestGap, disabledAtOnce });
     }).observe(dialog, { attributes: true });
     count.click();
     const disabledAtOnce = count.disabled;
@@ -245,50 +298,79 @@ test("a 5,000,000-line file: counted without freezing the page, Count disabled m
   assert.equal(await dialogText(), want);
   await closeDialog();
   assert.ok(run.disabledAtOnce, "Count was not disabled while counting");
-  assert.ok(run.ticks >= Math.floor(run.ms / 20) / 2, `the page's timer ran ${run.ticks} times in ${run.ms} ms`);
+  assert.ok(run.longestGap < run.ms / 2, `the page stood still for ${run.longestGap} ms of ${run.ms} ms`);
   // "Counting…" only for a count longer than a quarter of a second.
   if (run.ms > 400) assert.ok(run.busyShown, `no "Counting…" in ${run.ms} ms`);
   if (run.ms < 200) assert.ok(!run.busyShown, `"Counting…" after ${run.ms} ms`);
   t.diagnostic(`5,000,000 lines (${statSync(path).size} bytes): ${Math.round(run.ms)} ms from the click to the dialog,` +
-              ` "Counting…" ${run.busyShown ? "shown" : "not shown"}`);
+              ` "Counting…" ${run.busyShown ? "shown" : "not shown"}, the page's longest pause ${Math.round(run.longestGap)} ms`);
   unlinkSync(path);
 });
 
 test("\"Counting…\" shows for a count longer than a quarter of a second, and only then; a file chosen meanwhile shows no old table", async () => {
-  // A stand-in worker that answers after as many milliseconds as the file's
-  // name says, so that the timing is the test's, not the machine's.
+  // A stand-in worker whose timing is the test's, not the machine's: it
+  // answers a file named "now…" at once and any other only when the page
+  // says so on a broadcast channel.
   const slow = await browser.newPage();
   // Past the site's service worker, which would answer from its cache.
   await slow.setBypassServiceWorker(true);
   await slow.setRequestInterception(true);
   slow.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
-    request.respond({ contentType: "text/javascript", body: `onmessage = ({ data }) =>
-      setTimeout(() => postMessage({ counted: true, text: "done", sizes: "1\\t10000\\n", members: "" }),
-                 parseInt(data.file.name))` });
+    request.respond({ contentType: "text/javascript", body: `let held = null;
+      const answer = () => postMessage({ counted: true, text: "done", sizes: "1\\t10000\\n", members: "" });
+      new BroadcastChannel("stand-in").onmessage = () => held?.();
+      onmessage = ({ data }) => { if (data.file.name.startsWith("now")) answer(); else held = answer; }` });
   });
+  const chooseNamed = async (name) => {
+    const path = join(dir, name);
+    writeFileSync(path, "");
+    await (await slow.$("#file")).uploadFile(path);
+  };
+  // Clicks Count; notes when "Counting…" shows and when the dialog opens, in
+  // ms after the click; a held answer is let go once "Counting…" has shown.
+  const countTimed = () => slow.evaluate(() => new Promise((done) => {
+    const busy = document.getElementById("busy");
+    const dialog = document.getElementById("message");
+    let busyAt = null;
+    const start = performance.now();
+    // A page that never shows "Counting…" still gets its answer, later.
+    const giveUp = setTimeout(() => new BroadcastChannel("stand-in").postMessage("answer"), 10_000);
+    new MutationObserver(() => {
+      if (busy.hidden || busyAt !== null) return;
+      busyAt = performance.now() - start;
+      new BroadcastChannel("stand-in").postMessage("answer");
+    }).observe(busy, { attributes: true });
+    new MutationObserver(() => {
+      if (!dialog.open) return;
+      clearTimeout(giveUp);
+      done({ busyAt, dialogAt: performance.now() - start, hiddenAfter: busy.hidden });
+    }).observe(dialog, { attributes: true });
+    document.getElementById("count").click();
+  }));
   try {
     await slow.goto(`${origin}/`, { waitUntil: "networkidle0" });
-    for (const [ms, shown] of [[50, false], [700, true]]) {
-      const path = join(dir, `${ms}.txt`);
-      writeFileSync(path, "");
-      await (await slow.$("#file")).uploadFile(path);
-      const seen = await slow.evaluate(() => new Promise((done) => {
-        const busy = document.getElementById("busy");
-        const dialog = document.getElementById("message");
-        let busyShown = false;
-        new MutationObserver(() => { busyShown ||= !busy.hidden; }).observe(busy, { attributes: true });
-        new MutationObserver(() => dialog.open && done({ busyShown, hiddenAfter: busy.hidden }))
-          .observe(dialog, { attributes: true });
-        document.getElementById("count").click();
-      }));
-      assert.deepEqual(seen, { busyShown: shown, hiddenAfter: true }, `a count of ${ms} ms`);
-      await slow.click("#ok");
-    }
+    // An answer at once: no "Counting…", unless a busy machine made the
+    // answer itself take a quarter of a second.
+    await chooseNamed("now.txt");
+    const quick = await countTimed();
+    assert.equal(quick.hiddenAfter, true, "\"Counting…\" after the answer");
+    if (quick.dialogAt < 240) assert.equal(quick.busyAt, null, `"Counting…" for an answer in ${quick.dialogAt} ms`);
+    if (quick.busyAt !== null) assert.ok(quick.busyAt >= 249, `"Counting…" after ${quick.busyAt} ms`);
+    await slow.click("#ok");
+
+    // An answer held until "Counting…" shows, and not before a quarter second.
+    await chooseNamed("held.txt");
+    const held = await countTimed();
+    // A busy machine may run the page's timer late, but not by seconds.
+    assert.ok(held.busyAt >= 249 && held.busyAt < 1500, `"Counting…" after ${held.busyAt} ms`);
+    assert.equal(held.hiddenAfter, true, "\"Counting…\" after the answer");
+    await slow.click("#ok");
+
     // Another file chosen while one is counted: the count stops, its table
     // stays away (and its dialog, HostileTest.mjs).
     await slow.click("#count");
-    await (await slow.$("#file")).uploadFile(join(dir, "50.txt"));
+    await chooseNamed("now.txt");
     await slow.waitForSelector("#count:not([disabled])");
     assert.equal(await slow.$eval("#result", (section) => section.hidden), true,
                  "the table of the file counted before another was chosen");

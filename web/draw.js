@@ -1,0 +1,281 @@
+// The drawing of a count: every component of two or more vertices, each in
+// one colour, laid out by the layout worker and drawn by sigma over a
+// graphology graph; hovering a vertex shows its number, clicking one selects
+// its component, and the list beside it selects by keyboard. The page calls
+// showDrawing after a count and clearDrawing when its result goes.
+import Graph from "graphology";
+import Sigma from "sigma";
+
+import { drawnComponents } from "./components.js";
+
+// The count's own limit on the edges it hands over: see Binding.cpp.
+const MaxDrawnEdges = 50_000;
+// The list names the first ListedMax components and says how many more.
+const ListedMax = 100;
+// Okabe and Ito's colours, which people with colour-blindness tell apart,
+// for the largest components; their black would vanish on the dark scheme,
+// so a grey takes its place. The other components take the scheme's --graph-rest.
+const Palette = ["#E69F00", "#56B4E9", "#009E73", "#D55E00", "#CC79A7", "#0072B2", "#F0E442", "#999999"];
+const PictureFileName = "komponens-graph.png";
+
+const section = document.getElementById("graph");
+const summary = document.getElementById("graph-summary");
+const view = document.getElementById("graph-view");
+const tools = document.getElementById("graph-tools");
+const fitButton = document.getElementById("graph-fit");
+const saveButton = document.getElementById("graph-save");
+const side = document.getElementById("graph-side");
+const panel = document.getElementById("selection");
+const panelHeading = document.getElementById("selection-heading");
+const panelMembers = document.getElementById("selection-members");
+const clearButton = document.getElementById("selection-clear");
+const list = document.getElementById("component-list");
+const more = document.getElementById("component-more");
+
+let layout = null;     // the layout worker at work, if any
+let drawings = 0;      // drawings begun or cleared: a drawing cleared meanwhile stops
+let renderer = null;   // sigma, once the layout is done
+let components = [];
+let selected = null;   // the selected component's leader
+let faded = "";        // the colour of what is not selected
+let strong = "";       // a selected component's, when it has no colour of its own
+
+const number = (n) => n.toLocaleString("en");
+const plural = (n, one, many) => `${number(n)} ${n === 1 ? one : many}`;
+
+// The scheme's colours, read from the style sheet at each use, so that a
+// drawing follows the system when it switches between light and dark.
+function schemeColour(name) {
+  return getComputedStyle(section).getPropertyValue(name).trim();
+}
+
+function componentColour(rank) {
+  return rank < Palette.length ? Palette[rank] : schemeColour("--graph-rest");
+}
+
+// Edges are their component's colour half mixed into the background, so
+// that a dense component's vertices still show among its edges. Mixed here
+// rather than drawn see-through, which WebGL would brighten.
+function edgeColour(rank) {
+  const [a, b] = [componentColour(rank), schemeColour("--panel")].map((hex) => parseInt(hex.slice(1), 16));
+  const mixed = [16, 8, 0].map((shift) => Math.round((((a >> shift) & 255) + ((b >> shift) & 255)) / 2));
+  return `#${mixed.map((c) => c.toString(16).padStart(2, "0")).join("")}`;
+}
+
+export function clearDrawing() {
+  drawings++;
+  layout?.terminate();
+  layout = null;
+  view.classList.remove("laying-out");
+  renderer?.kill();
+  renderer = null;
+  components = [];
+  selected = null;
+  section.hidden = true;
+  section.removeAttribute("data-state");
+  summary.textContent = "";
+  list.replaceChildren();
+  more.textContent = "";
+  panel.hidden = true;
+}
+
+// reply is the worker's reply to a successful count: its edges (ends in
+// pairs), components (each vertex's smallest vertex) and drawable.
+export function showDrawing(reply) {
+  clearDrawing();
+  section.hidden = false;
+  if (!reply.drawable) {
+    section.dataset.state = "too-large";
+    summary.textContent = `This graph is too large to draw: it has more than ${number(MaxDrawnEdges)} edges.`;
+    tools.hidden = view.hidden = side.hidden = true;
+    return;
+  }
+  components = drawnComponents(reply.components);
+  const vertices = components.reduce((sum, c) => sum + c.members.length, 0);
+  const edgeCount = reply.edges.length / 2;
+  const singletons = reply.components.length - 1 - vertices;
+  summary.textContent = `${plural(vertices, "vertex", "vertices")} and ${plural(edgeCount, "edge", "edges")} ` +
+    `are drawn; ${plural(singletons, "vertex", "vertices")} without an edge to another vertex ` +
+    `${singletons === 1 ? "is" : "are"} not.`;
+  tools.hidden = view.hidden = side.hidden = components.length === 0;
+  if (components.length === 0) {
+    section.dataset.state = "drawn";
+    return;
+  }
+  showList();
+  section.dataset.state = "laying-out";
+  view.classList.add("laying-out");
+  layout = new Worker(new URL("layout-worker.js", import.meta.url));
+  const edges = reply.edges;
+  layout.onmessage = async ({ data: places }) => {
+    layout.terminate();
+    layout = null;
+    if (await draw(edges, places)) {
+      view.classList.remove("laying-out");
+      section.dataset.state = "drawn";
+    }
+  };
+  layout.onerror = () => {
+    clearDrawing();
+    section.hidden = false;
+    summary.textContent = "The graph could not be drawn.";
+    tools.hidden = view.hidden = side.hidden = true;
+  };
+  layout.postMessage({ edges, components });
+}
+
+// EdgeSlice edges at a time go into the graph, the page free to answer
+// between them.
+const EdgeSlice = 5_000;
+
+// Draws the graph with its vertices at x, y; false when it was cleared first.
+async function draw(edges, { x, y }) {
+  const drawing = drawings;
+  const graph = new Graph({ type: "undirected" });
+  // Sigma finds the vertex under the mouse in a picture of half the
+  // resolution, where a smaller vertex may vanish and not take a click.
+  const size = components[0].members.length > 1000 ? 3 : components[0].members.length > 100 ? 4 : 5;
+  const rankOf = new Int32Array(x.length);
+  components.forEach(({ leader, members }, rank) => {
+    const color = componentColour(rank);
+    for (const v of members) {
+      rankOf[v] = Math.min(rank, Palette.length);
+      graph.addNode(v, { x: x[v], y: y[v], size, color, label: String(v), leader, rank });
+    }
+  });
+  const edgeColours = components.slice(0, Palette.length + 1).map((c, rank) => edgeColour(rank));
+  for (let i = 0; i < edges.length; i += 2) {
+    const rank = rankOf[edges[i]];
+    graph.addEdge(edges[i], edges[i + 1], { color: edgeColours[rank], rank });
+    if ((i / 2) % EdgeSlice === EdgeSlice - 1) {
+      await new Promise((next) => setTimeout(next));
+      if (drawing !== drawings) return false;
+    }
+  }
+  renderer = new Sigma(graph, view, {
+    renderLabels: false,
+    // Many edges slow a move: they show again when it stops.
+    hideEdgesOnMove: edges.length / 2 > 20_000,
+    labelColor: { color: "#1d2329" },
+    nodeReducer: (node, data) => {
+      if (selected === null) return data;
+      if (data.leader !== selected) return { ...data, color: faded, label: null };
+      return { ...data, size: 1.5 * data.size, color: data.rank < Palette.length ? data.color : strong };
+    },
+    edgeReducer: (edge, data) => {
+      if (selected === null) return data;
+      if (graph.getNodeAttribute(graph.source(edge), "leader") !== selected) return { ...data, color: faded };
+      return data.rank < Palette.length ? data : { ...data, color: strong };
+    },
+  });
+  renderer.on("clickNode", ({ node }) => select(graph.getNodeAttribute(node, "leader")));
+  renderer.on("clickStage", () => select(null));
+  return true;
+}
+
+function showList() {
+  list.replaceChildren(...components.slice(0, ListedMax).map(({ leader, members }) => {
+    const item = document.createElement("li");
+    const button = document.createElement("button");
+    button.type = "button";
+    // Its size, and its smallest vertex to tell it from others of that size.
+    button.textContent = `${plural(members.length, "vertex", "vertices")}: ${leader}, …`;
+    button.setAttribute("aria-pressed", "false");
+    button.dataset.leader = leader;
+    button.addEventListener("click", () => {
+      select(selected === leader ? null : leader);
+      if (selected !== null) bringIntoView(leader);
+    });
+    item.append(button);
+    return item;
+  }));
+  const rest = components.length - ListedMax;
+  more.textContent = rest > 0 ? `and ${plural(rest, "more component", "more components")}` : "";
+}
+
+// Selects the component named by leader, or none for null.
+function select(leader) {
+  selected = leader;
+  faded = schemeColour("--graph-faded");
+  strong = schemeColour("--text");
+  const component = components.find((c) => c.leader === leader);
+  panel.hidden = !component;
+  if (component) {
+    panelHeading.textContent = `Component of ${plural(component.members.length, "vertex", "vertices")}`;
+    panelMembers.textContent = component.members.join(" ");
+  }
+  for (const button of list.querySelectorAll("button")) {
+    button.setAttribute("aria-pressed", String(Number(button.dataset.leader) === leader));
+  }
+  renderer?.refresh({ skipIndexation: true });
+}
+
+// Moves the camera onto the component named by leader.
+function bringIntoView(leader) {
+  if (!renderer) return;
+  const { members } = components.find((c) => c.leader === leader);
+  let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
+  for (const v of members) {
+    const { x, y } = renderer.getNodeDisplayData(String(v));
+    left = Math.min(left, x); right = Math.max(right, x);
+    bottom = Math.min(bottom, y); top = Math.max(top, y);
+  }
+  // Room around it, and no closer than a small component needs.
+  const ratio = Math.max(0.08, 2 * Math.max(right - left, top - bottom));
+  renderer.getCamera().animate({ x: (left + right) / 2, y: (bottom + top) / 2, ratio }, { duration: 400 });
+}
+
+fitButton.addEventListener("click", () => renderer?.getCamera().animatedReset({ duration: 400 }));
+clearButton.addEventListener("click", () => select(null));
+
+document.addEventListener("keydown", (event) => {
+  // Esc in the message box closes the box, not the selection.
+  if (event.key === "Escape" && selected !== null && !document.querySelector("dialog[open]")) select(null);
+});
+
+// The drawing as a PNG: sigma's layers, drawn at once after a fresh render
+// (WebGL keeps no picture once shown), on the scheme's background.
+saveButton.addEventListener("click", () => {
+  if (!renderer) return;
+  renderer.refresh();
+  const layers = renderer.getCanvases();
+  const picture = document.createElement("canvas");
+  picture.width = layers.edges.width;
+  picture.height = layers.edges.height;
+  const context = picture.getContext("2d");
+  context.fillStyle = schemeColour("--panel");
+  context.fillRect(0, 0, picture.width, picture.height);
+  for (const name of ["edges", "nodes", "labels"]) {
+    if (layers[name]) context.drawImage(layers[name], 0, 0, picture.width, picture.height);
+  }
+  picture.toBlob((blob) => {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = PictureFileName;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  }, "image/png");
+});
+
+matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
+  if (!renderer) return;
+  const graph = renderer.getGraph();
+  const ranks = [...Palette.keys(), Palette.length];
+  const [nodeColours, edgeColours] = [ranks.map(componentColour), ranks.map(edgeColour)];
+  const rankOf = (data) => Math.min(data.rank, Palette.length);
+  // Told only of colours, sigma would repaint from its last processing,
+  // which a resize in the same frame has thrown away (it refreshes on the
+  // next frame): naming zIndex makes it process the graph again.
+  const hints = { attributes: ["color", "zIndex"] };
+  graph.updateEachNodeAttributes((node, data) => ({ ...data, color: nodeColours[rankOf(data)] }), hints);
+  graph.updateEachEdgeAttributes((edge, data) => ({ ...data, color: edgeColours[rankOf(data)] }), hints);
+  select(selected);  // the selection's colours too
+});
+
+// For the page's tests: the drawn graph and where a graph point is on screen.
+Object.defineProperty(globalThis, "komponensDrawing", {
+  value: Object.freeze({
+    graph: () => renderer?.getGraph() ?? null,
+    graphToViewport: (point) => renderer.graphToViewport(point),
+  }),
+});

@@ -1,0 +1,298 @@
+// The page's drawing in Debian's Chromium: what is drawn against the edge
+// lists this test writes and komponens-count's members, the colours, the
+// limit, selecting a component by mouse and by keyboard, and screenshots of
+// a drawing to be looked at. The drawing's places and colours are read
+// through the page's test hook: WebGL pixels tell neither reliably.
+// Usage: node --test DrawTest.mjs
+//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+
+import { counterOutput } from "./cases.mjs";
+import * as harness from "./harness.mjs";
+
+const counter = resolve(process.env.KOMPONENS_COUNT);
+const site = resolve(process.env.KOMPONENS_SITE);
+const shots = resolve(process.env.KOMPONENS_SHOTS);
+const dir = mkdtempSync(join(tmpdir(), "komponens-draw-"));
+
+// A small generator with a seed, so that a failing list can be made again.
+function random(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+// Each list is pairs [a, b]; its file has one line a pair.
+const run = (first, count) => Array.from({ length: count }, (_, i) => first + i);
+const path = (vertices) => vertices.slice(1).map((v, i) => [vertices[i], v]);
+const star = (centre, leaves) => leaves.map((v) => [centre, v]);
+const complete = (vertices) => vertices.flatMap((a, i) => vertices.slice(i + 1).map((b) => [a, b]));
+function randomEdges(count, vertices, first, seed) {
+  const next = random(seed);
+  const vertex = () => first + Math.floor(next() * vertices);
+  return Array.from({ length: count }, () => [vertex(), vertex()]);
+}
+
+// A big component and many small ones of every kind, with what a drawing
+// must fold away: repeats, reversed pairs, self-loops and the blank pair.
+function bigAndSmall() {
+  const pairs = [...randomEdges(2400, 1200, 1, 7), ...path(run(1, 1200))];
+  for (let v = 2001; v < 2600; v += 2) pairs.push([v, v + 1]);
+  for (let v = 3001; v < 3300; v += 3) pairs.push(...path([v, v + 1, v + 2]), [v + 2, v]);
+  for (let v = 4001; v < 4400; v += 8) pairs.push(...star(v, run(v + 1, 7)));
+  pairs.push([2001, 2002], [2004, 2003], [9000, 9000], [3001, 3001], [0, 0]);
+  return pairs;
+}
+
+const lists = {
+  "big-and-small": bigAndSmall(),
+  "sparse-random": randomEdges(1500, 10_000, 1, 11),
+  "dense-and-pair": [...complete(run(100, 60)), [7, 8]],
+  "ten-stars": run(0, 10).flatMap((i) => star(1000 * i + 1, run(1000 * i + 2, 2 * i + 3))),
+  "loops-only": [[5, 5], [6, 6], [0, 0]],
+  // Exactly the most edges drawn, each also reversed and repeated.
+  "limit": (() => {
+    const edges = complete(run(1, 317)).slice(0, 50_000);
+    return [...edges, ...edges.map(([a, b]) => [b, a])];
+  })(),
+};
+lists["limit-plus-one"] = [...lists.limit, [9999, 10_000]];
+
+const file = (name) => join(dir, `${name}.txt`);
+
+// What the drawing must hold for a list: the distinct edges between two
+// different vertices (as "a b", a < b) and their vertices.
+function expected(name) {
+  const edges = new Set();
+  for (const [a, b] of lists[name]) if (a !== b) edges.add(`${Math.min(a, b)} ${Math.max(a, b)}`);
+  const vertices = new Set([...edges].flatMap((edge) => edge.split(" ")));
+  return { edges, vertices };
+}
+
+// komponens-count's members lines of the components of more than one
+// vertex, largest first, ties by the smallest vertex.
+function counterComponents(name) {
+  const lines = counterOutput(counter, file(name), "--members").toString("utf8").split("\n").slice(1, -1);
+  return lines.map((line) => line.split(" ")).filter((members) => members.length > 1)
+    .sort((a, b) => b.length - a.length || Number(a[0]) - Number(b[0])).map((members) => members.join(" "));
+}
+
+let server;
+let browser;
+let page;
+const problems = [];  // script errors and refusals of the page's security policy
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  for (const [name, pairs] of Object.entries(lists)) {
+    writeFileSync(file(name), pairs.map(([a, b]) => `${a} ${b}\n`).join(""));
+  }
+  server = await harness.serveSite(site);
+  browser = await harness.launchBrowser(join(dir, "profile"));
+  page = await browser.newPage();
+  page.on("pageerror", (error) => problems.push(error.message));
+  page.on("console", (message) => { if (message.type() === "error") problems.push(message.text()); });
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
+  await page.setViewport({ width: 1100, height: 800 });
+  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+// Counts the list name and waits until its drawing is done (or refused).
+async function countAndDraw(name) {
+  await harness.countChosen(page, file(name));
+  await page.waitForSelector('#graph[data-state="drawn"], #graph[data-state="too-large"]');
+}
+
+// The drawing as the renderer holds it: each vertex's colour and component,
+// each edge's ends.
+const drawing = () => page.evaluate(() => {
+  const graph = komponensDrawing.graph();
+  if (!graph) return null;
+  return {
+    nodes: graph.mapNodes((node, data) => ({ node, color: data.color })),
+    edges: graph.mapEdges((edge, data, a, b) => [Number(a), Number(b)]),
+  };
+});
+
+const summary = () => page.$eval("#graph-summary", (p) => p.textContent);
+const shown = (selector) => page.$eval(selector, (element) => !element.hidden && element.getClientRects().length > 0);
+
+test("each list drawn: its vertices with an edge, its distinct edges once, a colour a component", async () => {
+  for (const name of ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"]) {
+    await countAndDraw(name);
+    const want = expected(name);
+    const drawn = await drawing();
+    const components = counterComponents(name);
+    const singletons = 10_000 - want.vertices.size;
+    const sentence = `${want.vertices.size.toLocaleString("en")} ${want.vertices.size === 1 ? "vertex" : "vertices"}`;
+    assert.ok((await summary()).startsWith(sentence), `${name}: ${await summary()}`);
+    assert.match(await summary(), new RegExp(`\\b${singletons.toLocaleString("en")} vert`), name);
+    if (want.edges.size === 0) {
+      assert.equal(drawn, null, `${name}: a drawing without an edge`);
+      continue;
+    }
+    assert.deepEqual(new Set(drawn.nodes.map((n) => n.node)), want.vertices, `${name}: the vertices drawn`);
+    assert.equal(drawn.edges.length, want.edges.size, `${name}: the number of edges drawn`);
+    const keys = new Set(drawn.edges.map(([a, b]) => `${Math.min(a, b)} ${Math.max(a, b)}`));
+    assert.deepEqual(keys, want.edges, `${name}: the edges drawn`);
+    // The counter's components are the drawing's: one colour each, the
+    // eight largest each its own.
+    const colour = new Map(drawn.nodes.map((n) => [n.node, n.color]));
+    for (const [a, b] of drawn.edges) {
+      assert.equal(colour.get(String(a)), colour.get(String(b)), `${name}: the ends of ${a} ${b}`);
+    }
+    const colours = components.map((line) => new Set(line.split(" ").map((v) => colour.get(v))));
+    assert.ok(colours.every((set) => set.size === 1), `${name}: a component in more than one colour`);
+    const largest = colours.slice(0, 8).map((set) => [...set][0]);
+    const rest = new Set(colours.slice(8).map((set) => [...set][0]));
+    assert.equal(new Set(largest).size, largest.length, `${name}: the largest components' colours ${largest}`);
+    assert.ok(largest.every((c) => !rest.has(c)), `${name}: a largest component coloured as the rest`);
+    assert.ok(rest.size <= 1, `${name}: the rest in more than one colour`);
+  }
+});
+
+test("over the limit nothing is drawn, the page says so, and the sizes stay", async () => {
+  await countAndDraw("limit-plus-one");
+  assert.equal(await drawing(), null);
+  assert.equal(await summary(), "This graph is too large to draw: it has more than 50,000 edges.");
+  assert.equal(await shown("#graph-view"), false);
+  assert.equal(await shown("#component-list"), false);
+  assert.equal(await shown("#sizes"), true);
+});
+
+test("another file chosen, or a failed count, clears the drawing, the list and the selection", async () => {
+  await countAndDraw("ten-stars");
+  await page.click("#component-list button");
+  await page.waitForSelector("#selection:not([hidden])");
+  await harness.choose(page, file("dense-and-pair"));
+  await page.waitForSelector("#graph[hidden]");
+  assert.equal(await drawing(), null);
+  assert.equal(await page.$$eval("#component-list li", (items) => items.length), 0);
+  assert.equal(await page.$eval("#selection", (panel) => panel.hidden), true);
+
+  await countAndDraw("ten-stars");
+  const bad = join(dir, "bad.txt");
+  writeFileSync(bad, "1 2\n3 x\n");
+  await harness.countChosen(page, bad);
+  await page.waitForSelector("#graph[hidden]");
+  assert.equal(await drawing(), null);
+});
+
+// The place of vertex on the screen, in the page's coordinates.
+async function screenPlace(vertex) {
+  return page.evaluate((v) => {
+    const graph = komponensDrawing.graph();
+    const { x, y } = komponensDrawing.graphToViewport(graph.getNodeAttributes(v));
+    const box = document.getElementById("graph-view").getBoundingClientRect();
+    return { x: box.left + x, y: box.top + y };
+  }, String(vertex));
+}
+
+const panelMembers = () => page.$eval("#selection-members", (p) => p.textContent);
+const selectionShown = () => page.$eval("#selection", (panel) => !panel.hidden);
+
+test("clicking a vertex selects its component and lists its members; Esc and empty space end it", async () => {
+  await countAndDraw("big-and-small");
+  const components = counterComponents("big-and-small");
+  await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
+  // A vertex of the big component, a triangle's and a star's leaf.
+  for (const vertex of [600, 3005, 4011]) {
+    const place = await screenPlace(vertex);
+    await page.mouse.click(place.x, place.y);
+    await page.waitForFunction(() => !document.getElementById("selection").hidden);
+    const line = components.find((members) => members.split(" ").includes(String(vertex)));
+    assert.equal(await panelMembers(), line, `clicking vertex ${vertex}`);
+    const size = line.split(" ").length;
+    assert.equal(await page.$eval("#selection-heading", (h) => h.textContent),
+                 `Component of ${size.toLocaleString("en")} vertices`);
+    if (vertex === 3005) await page.screenshot({ path: join(shots, "draw-desktop-light-selected-click.png") });
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.getElementById("selection").hidden);
+  }
+  // A click away from every vertex: the view's top left corner is empty,
+  // as the packing leaves a gap around the drawing.
+  const place = await screenPlace(3005);
+  await page.mouse.click(place.x, place.y);
+  await page.waitForFunction(() => !document.getElementById("selection").hidden);
+  const box = await page.$eval("#graph-view", (view) => view.getBoundingClientRect().toJSON());
+  await page.mouse.click(box.left + 4, box.top + 4);
+  await page.waitForFunction(() => document.getElementById("selection").hidden);
+});
+
+test("by keyboard alone: Tab to the list, Enter selects a component, Esc ends it", async () => {
+  await countAndDraw("ten-stars");
+  const components = counterComponents("ten-stars");
+  await page.focus("#graph-save");
+  const listFocused = () => page.evaluate(() => document.activeElement?.closest("#component-list") !== null);
+  for (let i = 0; i < 10 && !(await listFocused()); i++) await page.keyboard.press("Tab");
+  assert.ok(await listFocused(), "Tab never reached the components list");
+  const names = await page.$$eval("#component-list button", (buttons) => buttons.map((b) => b.textContent));
+  assert.deepEqual(names, components.map((line) => `${line.split(" ").length} vertices: ${line.split(" ")[0]}, …`));
+
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => !document.getElementById("selection").hidden);
+  assert.equal(await panelMembers(), components[0]);
+  await page.keyboard.press("Tab");
+  await page.keyboard.press(" ");
+  await page.waitForFunction((line) => document.getElementById("selection-members").textContent === line, {},
+                             components[1]);
+  assert.equal(await page.$$eval('#component-list [aria-pressed="true"]', (pressed) => pressed.length), 1);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("selection").hidden);
+  assert.equal(await page.$$eval('#component-list [aria-pressed="true"]', (pressed) => pressed.length), 0);
+});
+
+test("Save picture saves the drawing as a PNG of the drawing's size", async () => {
+  await countAndDraw("ten-stars");
+  await page.click("#graph-save");
+  const saved = join(dir, "komponens-graph.png");
+  for (let i = 0; i < 100 && !existsSync(saved); i++) await sleep(50);
+  const png = readFileSync(saved);
+  assert.ok(png.subarray(1, 4).equals(Buffer.from("PNG")), "not a PNG");
+  const layer = await page.$eval("#graph-view canvas", (canvas) => [canvas.width, canvas.height]);
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], layer);
+  // The colours of ten stars on one background do not compress to nothing.
+  assert.ok(png.length > 5000, `a picture of ${png.length} bytes`);
+});
+
+// One count at each width (a phone's viewport reloads the page), looked at
+// in both schemes: the drawing follows the scheme without a new layout.
+test("screenshots of a drawing and a selection, desktop and phone, light and dark", async () => {
+  for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
+    await page.setViewport({ width, height, isMobile: device === "phone", hasTouch: device === "phone" });
+    await countAndDraw("big-and-small");
+    for (const scheme of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      const name = `draw-${device}-${scheme}`;
+      await page.keyboard.press("Escape");
+      await page.$eval("#graph-fit", (button) => button.click());
+      await page.evaluate(() => document.getElementById("graph").scrollIntoView());
+      await sleep(600);  // the camera's move
+      await page.screenshot({ path: join(shots, `${name}.png`) });
+      await page.$eval("#component-list li:nth-child(2) button", (button) => button.click());
+      await page.waitForFunction(() => !document.getElementById("selection").hidden);
+      await sleep(600);
+      await page.screenshot({ path: join(shots, `${name}-selected.png`), fullPage: true });
+    }
+  }
+  await page.emulateMediaFeatures([]);
+  await page.setViewport({ width: 1100, height: 800 });
+});
+
+test("nothing the drawing did raised an error or broke the security policy", () => {
+  assert.deepEqual(problems, []);
+});
