@@ -60,6 +60,8 @@ function forgetLink() {
 }
 
 async function copyLink() {
+  // What an earlier click said must not stand for this one meanwhile.
+  say("");
   const file = currentFile();
   if (!file) return say("Choose a file or type the edges first.");
   if (file.size > MaxLinkBytes) return say("The graph is too large for a link (over 64 KiB).");
