@@ -168,8 +168,12 @@ async function draw(edges, { x, y }) {
       return data.rank < Palette.length ? data : { ...data, color: strong };
     },
   });
-  renderer.on("clickNode", ({ node }) => select(graph.getNodeAttribute(node, "leader")));
-  renderer.on("clickStage", () => select(null));
+  // A click soon after another, wherever it lands, is only a double click
+  // to sigma: it selects (or ends the selection) all the same.
+  for (const prefix of ["click", "doubleClick"]) {
+    renderer.on(`${prefix}Node`, ({ node }) => select(graph.getNodeAttribute(node, "leader")));
+    renderer.on(`${prefix}Stage`, () => select(null));
+  }
   return true;
 }
 
