@@ -152,6 +152,9 @@ async function draw(edges, { x, y }) {
       if (drawing !== drawings) return false;
     }
   }
+  // Sigma takes the graph in one task, the page's longest of a drawing: a
+  // measure of its own, for bench/page-draw.mjs and the browser's profiler.
+  const handing = performance.now();
   renderer = new Sigma(graph, view, {
     renderLabels: false,
     // Many edges slow a move: they show again when it stops.
@@ -168,6 +171,7 @@ async function draw(edges, { x, y }) {
       return data.rank < Palette.length ? data : { ...data, color: strong };
     },
   });
+  performance.measure("komponens: sigma takes the graph", { start: handing });
   // A click soon after another, wherever it lands, is only a double click
   // to sigma: it selects (or ends the selection) all the same.
   for (const prefix of ["click", "doubleClick"]) {
