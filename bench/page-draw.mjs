@@ -13,7 +13,7 @@
 // Usage: node bench/page-draw.mjs SITE-FOLDER[,SITE-FOLDER...] [RUNS [SCREENSHOT-FOLDER]]
 //   after bash scripts/build-web, with web/tests' npm packages installed
 //   (bash web/tests/run installs them).
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
@@ -23,6 +23,7 @@ import { cpuSeconds } from "./processes.mjs";
 const sites = (process.argv[2] ?? "build-web/site").split(",").map((site) => resolve(site));
 const runs = Number(process.argv[3] ?? 5);
 const shots = process.argv[4] && resolve(process.argv[4]);
+if (shots) mkdirSync(shots, { recursive: true });
 const dir = mkdtempSync(join(tmpdir(), "komponens-page-draw-"));
 
 function random(seed) {

@@ -5,6 +5,7 @@
 // showDrawing after a count and clearDrawing when its result goes.
 import Graph from "graphology";
 import Sigma from "sigma";
+import { EdgeLineProgram } from "sigma/rendering";
 
 import { drawnComponents } from "./components.js";
 
@@ -124,6 +125,9 @@ export function showDrawing(reply) {
   layout.postMessage({ edges, components });
 }
 
+// A graph of more edges is drawn the quicker way.
+const LargeEdgeCount = 20_000;
+
 // EdgeSlice edges at a time go into the graph, the page free to answer
 // between them.
 const EdgeSlice = 5_000;
@@ -158,7 +162,11 @@ async function draw(edges, { x, y }) {
   renderer = new Sigma(graph, view, {
     renderLabels: false,
     // Many edges slow a move: they show again when it stops.
-    hideEdgesOnMove: edges.length / 2 > 20_000,
+    hideEdgesOnMove: edges.length / 2 > LargeEdgeCount,
+    // And sigma's taking in of the graph, the page's longest task: drawn as
+    // one-pixel lines, two vertices an edge rather than a quad's, they take
+    // a third less of it, and so many edges look no different.
+    ...(edges.length / 2 > LargeEdgeCount ? { defaultEdgeType: "thin", edgeProgramClasses: { thin: EdgeLineProgram } } : {}),
     labelColor: { color: "#1d2329" },
     nodeReducer: (node, data) => {
       if (selected === null) return data;

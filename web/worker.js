@@ -72,7 +72,9 @@ function readFailure(file) {
 function countFile(komponens, file) {
   // No file chosen is the window's empty path: the engine says what it says.
   if (!file) return komponens.countFile("");
+  const checking = performance.now();
   const failure = readFailure(file);
+  performance.measure("komponens: check", { start: checking });
   if (failure) {
     const text = komponens.errorBoxText(ReadErrors[failure] ?? OtherReadError);
     return { counted: false, text, changed: failure === ChangedError };
@@ -97,7 +99,8 @@ onmessage = async ({ data }) => {
   }
   // The phases of a count, as performance measures for the page's benchmark
   // and the browser's profiler: the wait for the engine, the count (of it,
-  // the browser's reads of the file) and the reply.
+  // the check that the file is readable and the browser's reads of the
+  // file) and the reply.
   const counting = performance.now();
   performance.measure("komponens: engine wait", { start, end: counting });
   let reply;
