@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ComponentText.h"
-#include "ForestPairs.h"
 #include "Host.h"
 #include "InOutError.h"
+#include "LoadForest.h"
 
 namespace {
 
