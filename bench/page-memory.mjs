@@ -58,15 +58,16 @@ try {
         const page = await browser.newPage();
         await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
         await harness.choose(page, file);
-        // The page's renderer: the largest, a spare one being nearly empty.
-        const renderer = renderers(browser.process().pid).sort((a, b) => memory(b).rss - memory(a).rss)[0];
-        const idle = memory(renderer).rss;
+        const idles = new Map(renderers(browser.process().pid).map((pid) => [pid, memory(pid).rss]));
         const start = Date.now();
         await page.click("#count");
         await page.waitForSelector("dialog#message[open]", { timeout: 600_000 });
         const text = await page.$eval("#message-text", (p) => p.textContent);
         results[i].ms.push(Date.now() - start);
-        results[i].idle.push(idle);
+        // The page's renderer: the one that peaked highest (a spare one
+        // stays nearly empty).
+        const [renderer] = [...idles.keys()].sort((a, b) => memory(b).peak - memory(a).peak);
+        results[i].idle.push(idles.get(renderer));
         results[i].peak.push(memory(renderer).peak);
         results[i].text = text;
       } finally {
