@@ -48,11 +48,21 @@ function warmUp(komponens) {
   komponens.FS.writeFile("/warm-up", bytes.subarray(0, length));
   komponens.countFile("/warm-up");
   komponens.FS.unlink("/warm-up");
-  performance.measure("komponens: warm-up", { start });
+  measure("komponens: warm-up", { start });
   return komponens;
 }
 
 const engine = createKomponens().then(warmUp);
+
+// A measure of a count's phase. A browser whose measures take no options
+// (before 2022) throws, and counts all the same.
+function measure(name, options) {
+  try {
+    performance.measure(name, options);
+  } catch {
+    // not measured
+  }
+}
 // A wasm that did not load is answered at each count; it is nobody's
 // unhandled rejection.
 engine.catch(() => {});
@@ -74,7 +84,7 @@ function countFile(komponens, file) {
   if (!file) return komponens.countFile("");
   const checking = performance.now();
   const failure = readFailure(file);
-  performance.measure("komponens: check", { start: checking });
+  measure("komponens: check", { start: checking });
   if (failure) {
     const text = komponens.errorBoxText(ReadErrors[failure] ?? OtherReadError);
     return { counted: false, text, changed: failure === ChangedError };
@@ -102,7 +112,7 @@ onmessage = async ({ data }) => {
   // the check that the file is readable and the browser's reads of the
   // file) and the reply.
   const counting = performance.now();
-  performance.measure("komponens: engine wait", { start, end: counting });
+  measure("komponens: engine wait", { start, end: counting });
   let reply;
   komponens.readTime = 0;
   try {
@@ -113,10 +123,10 @@ onmessage = async ({ data }) => {
     reply = { counted: false, text: `${OtherReadError}.` };
   }
   const replying = performance.now();
-  performance.measure("komponens: count", { start: counting, end: replying });
-  performance.measure("komponens: count's reads", { start: counting, duration: komponens.readTime ?? 0 });
+  measure("komponens: count", { start: counting, end: replying });
+  measure("komponens: count's reads", { start: counting, duration: komponens.readTime ?? 0 });
   postMessage(reply);
-  performance.measure("komponens: reply", { start: replying });
+  measure("komponens: reply", { start: replying });
 };
 
 // A message that could not be read: the page cannot reach its counter.

@@ -197,7 +197,11 @@ async function draw(edges, { x, y }) {
       return data.rank < Palette.length ? data : { ...data, color: strong };
     },
   });
-  performance.measure("komponens: sigma takes the graph", { start: handing });
+  try {
+    performance.measure("komponens: sigma takes the graph", { start: handing });
+  } catch {
+    // a browser whose measures take no options (before 2022)
+  }
   // A click soon after another, wherever it lands, is only a double click
   // to sigma: it selects (or ends the selection) all the same.
   for (const prefix of ["click", "doubleClick"]) {
