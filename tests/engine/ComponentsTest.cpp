@@ -6,6 +6,7 @@
 
 #include "ComponentText.h"
 #include "Forest.h"
+#include "LoadForest.h"
 #include "TestSupport.h"
 
 namespace {
