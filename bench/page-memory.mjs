@@ -24,11 +24,8 @@ const FileSize = 2 ** 30;
 // Pairs of 1..10,000 from a seeded generator, each line padded with text
 // to about 1,000 bytes, up to FileSize bytes.
 function writeLongLines(path) {
-  let state = 7;
-  const vertex = () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return 1 + (state % 10_000);
-  };
+  const next = harness.random(7);
+  const vertex = () => 1 + Math.floor(next() * 10_000);
   const text = " " + "long text after the pair ".repeat(40);
   const fd = openSync(path, "w");
   let written = 0;
