@@ -23,17 +23,18 @@ constexpr int32_t MaxDrawnEdges = 50'000;
 
 // The edges a count draws: each pair of two different vertices once, whatever
 // its order and however often the file repeats it, until there are more than
-// MaxDrawnEdges. A hash set of the pairs, open addressing on a table kept at
+// MaxDrawnEdges, each with the line of the file that first gave it. A hash set of the pairs, open addressing on a table kept at
 // most 40% full, so a file of millions of repeats costs one probe a pair.
 class TDrawnEdges {
  public:
   void Clear() {
     std::fill(Slots.begin(), Slots.end(), 0);
     Ends.clear();
+    Lines.clear();
     Over = false;
   }
 
-  void Add(int32_t a, int32_t b) {
+  void Add(int32_t a, int32_t b, int32_t line) {
     if (a == b || Over) return;
     // Vertices are below 2^14, so the key is never 0, the empty slot.
     const uint32_t key = uint32_t(std::min(a, b)) << 14 | uint32_t(std::max(a, b));
@@ -49,10 +50,12 @@ class TDrawnEdges {
     Slots[slot] = key;
     Ends.push_back(uint16_t(a));
     Ends.push_back(uint16_t(b));
+    Lines.push_back(line);
   }
 
   // The two ends of each edge in turn, in the order first met.
   std::vector<uint16_t> Ends;
+  std::vector<int32_t> Lines;
   bool Over = false;
 
  private:
@@ -74,7 +77,8 @@ emscripten::val TypedCopy(const char* type, const T* data, size_t size) {
 // For a counted file, Drawable tells whether its distinct edges are few
 // enough to draw; Edges (a Uint16Array) holds their ends in pairs when they
 // are, and Components (an Int32Array indexed by vertex, element 0 unused)
-// each vertex's component, named by its smallest vertex.
+// each vertex's component, named by its smallest vertex; Lines (an Int32Array)
+// the line of the file each edge first came from.
 struct TCountResult {
   bool Counted = false;
   std::string Text;
@@ -83,6 +87,7 @@ struct TCountResult {
   bool Drawable = false;
   emscripten::val Edges = emscripten::val::undefined();
   emscripten::val Components = emscripten::val::undefined();
+  emscripten::val Lines = emscripten::val::undefined();
 };
 
 TCountResult CountFile(const std::string& path) {
@@ -92,7 +97,7 @@ TCountResult CountFile(const std::string& path) {
     int32_t components = 0;
     static TDrawnEdges drawn;
     drawn.Clear();
-    LoadForestSeeing(components, [](int32_t a, int32_t b) { drawn.Add(a, b); });
+    LoadForestSeeing(components, [](int32_t a, int32_t b) { drawn.Add(a, b, 0); });
     result.Text = CountMessage(components);
     static TComponentLeaders leaders;
     ForestLeaders(leaders);
@@ -101,6 +106,7 @@ TCountResult CountFile(const std::string& path) {
     result.Drawable = !drawn.Over;
     result.Edges = TypedCopy("Uint16Array", drawn.Ends.data(), drawn.Over ? 0 : drawn.Ends.size());
     result.Components = TypedCopy("Int32Array", leaders, MaxVertex + 1);
+    result.Lines = TypedCopy("Int32Array", drawn.Lines.data(), drawn.Over ? 0 : drawn.Lines.size());
     result.Counted = true;
   } catch (const EInOutError& error) {
     result.Text = ErrorBoxText(error.what());
@@ -121,7 +127,8 @@ EMSCRIPTEN_BINDINGS(komponens) {
       .field("members", &TCountResult::Members)
       .field("drawable", &TCountResult::Drawable)
       .field("edges", &TCountResult::Edges)
-      .field("components", &TCountResult::Components);
+      .field("components", &TCountResult::Components)
+      .field("lines", &TCountResult::Lines);
   emscripten::function("countFile", &CountFile);
   // A file the browser cannot read fails before the engine sees it; its
   // message gets the same period rule as the engine's own.
