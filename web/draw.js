@@ -214,9 +214,13 @@ async function draw(edges, { x, y }) {
   if (!renderer) return false;
   // A click soon after another, wherever it lands, is only a double click
   // to sigma: it selects (or ends the selection) all the same. With Shift
-  // after another, it asks for the path between the two.
+  // after another, it asks for the path between the two, and sigma does not
+  // zoom meanwhile.
   for (const prefix of ["click", "doubleClick"]) {
-    renderer.on(`${prefix}Node`, ({ node, event }) => clickVertex(Number(node), event.original.shiftKey));
+    renderer.on(`${prefix}Node`, ({ node, event, preventSigmaDefault }) => {
+      if (event.original.shiftKey) preventSigmaDefault();
+      clickVertex(Number(node), event.original.shiftKey);
+    });
     renderer.on(`${prefix}Stage`, () => select(null));
   }
   return true;

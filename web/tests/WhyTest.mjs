@@ -172,8 +172,13 @@ test("a path on sampled pairs of each shape: edges at their lines, shortest; not
     const next = random(7 + i);
     const pick = (members) => members[Math.floor(next() * members.length)];
     const joined = components.filter((members) => members.length > 1);
+    if (joined.length === 0) {
+      // Nothing drawn, nothing to ask: no side panel.
+      assert.equal(await page.$eval("#graph-side", (side) => side.hidden), true, name);
+      continue;
+    }
     const pairs = [[pick(pick(components)), pick(pick(components))], [1, 10_000]];
-    for (let k = 0; k < 4 && joined.length > 0; k++) {
+    for (let k = 0; k < 4; k++) {
       const members = pick(joined);
       pairs.push([pick(members), pick(members)]);
     }
@@ -181,6 +186,62 @@ test("a path on sampled pairs of each shape: edges at their lines, shortest; not
       checkPath(name, from, to, await askPath(page, from, to), components);
     }
   }
+});
+
+// The place of vertex on the screen, in the page's coordinates.
+async function screenPlace(vertex) {
+  return page.evaluate((v) => {
+    const graph = komponensDrawing.graph();
+    const { x, y } = komponensDrawing.graphToViewport(graph.getNodeAttributes(v));
+    const box = document.getElementById("graph-view").getBoundingClientRect();
+    return { x: box.left + x, y: box.top + y };
+  }, String(vertex));
+}
+
+test("a click and a Shift-click ask for the path; Clear selection ends it", async () => {
+  await count(page, "ten-stars", true);
+  await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
+  const components = counterComponents("ten-stars");
+  const pathText = () => page.$eval("#path-text", (p) => p.textContent);
+  // A leaf of the largest star, then one of another star, then one of its
+  // own (a path moves the drawing, so it comes last).
+  const click = async (vertex, shift) => {
+    const { x, y } = await screenPlace(vertex);
+    if (shift) await page.keyboard.down("Shift");
+    await page.mouse.click(x, y);
+    if (shift) await page.keyboard.up("Shift");
+  };
+  await click(9002);
+  await page.waitForFunction(() => !document.getElementById("selection").hidden);
+  await click(1002, true);
+  await page.waitForFunction(() => /not joined/.test(document.getElementById("path-text").textContent));
+  checkPath("ten-stars", 9002, 1002, await pathText(), components);
+  await click(9005, true);
+  await page.waitForFunction(() => / edges?\.$/.test(document.getElementById("path-text").textContent));
+  checkPath("ten-stars", 9002, 9005, await pathText(), components);
+  await page.click("#selection-clear");
+  await page.waitForFunction(() => document.getElementById("path-text").textContent === "");
+});
+
+test("by keyboard alone: Find vertex, the path's two fields, Esc", async () => {
+  await count(page, "ten-stars");
+  const focused = () => page.evaluate(() => document.activeElement?.id);
+  await page.focus("#count");
+  for (let i = 0; i < 12 && (await focused()) !== "find-vertex"; i++) await page.keyboard.press("Tab");
+  assert.equal(await focused(), "find-vertex");
+  await page.keyboard.type("1001");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("find-text").textContent.startsWith("Vertex 1001 has 5 neighbours"));
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Tab");
+  assert.equal(await focused(), "path-from");
+  await page.keyboard.type("1002");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("1004");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("path-text").textContent.endsWith("2 edges."));
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("path-text").textContent === "");
 });
 
 test("Find: a vertex's neighbours marked, one without an edge, numbers out of range, and Esc ends it all", async () => {
@@ -219,66 +280,14 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
   assert.notEqual((await shown(600)).color, hex(text));
 });
 
-// The place of vertex on the screen, in the page's coordinates.
-async function screenPlace(vertex) {
-  return page.evaluate((v) => {
-    const graph = komponensDrawing.graph();
-    const { x, y } = komponensDrawing.graphToViewport(graph.getNodeAttributes(v));
-    const box = document.getElementById("graph-view").getBoundingClientRect();
-    return { x: box.left + x, y: box.top + y };
-  }, String(vertex));
-}
-
-test("a click and a Shift-click ask for the path; a click on empty space ends it", async () => {
-  await count(page, "ten-stars", true);
-  await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
-  // Two leaves of one star, then a vertex of another star.
-  const click = async (vertex, shift) => {
-    const { x, y } = await screenPlace(vertex);
-    if (shift) await page.keyboard.down("Shift");
-    await page.mouse.click(x, y);
-    if (shift) await page.keyboard.up("Shift");
-  };
-  await click(9002);
-  await page.waitForFunction(() => !document.getElementById("selection").hidden);
-  await click(9005, true);
-  await page.waitForFunction(() => document.getElementById("path-text").textContent !== "");
-  const components = counterComponents("ten-stars");
-  checkPath("ten-stars", 9002, 9005, await page.$eval("#path-text", (p) => p.textContent), components);
-  await click(1002, true);
-  await page.waitForFunction(() => /not joined/.test(document.getElementById("path-text").textContent));
-  checkPath("ten-stars", 9002, 1002, await page.$eval("#path-text", (p) => p.textContent), components);
-  const box = await page.$eval("#graph-view", (view) => view.getBoundingClientRect().toJSON());
-  await page.mouse.click(box.left + 4, box.top + 4);
-  await page.waitForFunction(() => document.getElementById("path-text").textContent === "");
-});
-
-test("by keyboard alone: Find vertex, the path's two fields, Esc", async () => {
-  await count(page, "ten-stars");
-  const focused = () => page.evaluate(() => document.activeElement?.id);
-  await page.focus("#count");
-  for (let i = 0; i < 12 && (await focused()) !== "find-vertex"; i++) await page.keyboard.press("Tab");
-  assert.equal(await focused(), "find-vertex");
-  await page.keyboard.type("1001");
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(() => document.getElementById("find-text").textContent.startsWith("Vertex 1001 has 5 neighbours"));
-  await page.keyboard.press("Tab");
-  await page.keyboard.press("Tab");
-  assert.equal(await focused(), "path-from");
-  await page.keyboard.type("1002");
-  await page.keyboard.press("Tab");
-  await page.keyboard.type("1004");
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(() => document.getElementById("path-text").textContent.endsWith("2 edges."));
-  await page.keyboard.press("Escape");
-  await page.waitForFunction(() => document.getElementById("path-text").textContent === "");
-});
-
-// Each width once (a phone's viewport reloads the page), both schemes.
+// Each width once, both schemes: the desktop's drawing is Find's, before;
+// a phone's viewport reloads the page.
 test("screenshots of a path, desktop and phone, light and dark", async () => {
   for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
-    await page.setViewport({ width, height, isMobile: device === "phone", hasTouch: device === "phone" });
-    await count(page, "big-and-small", true);
+    if (device === "phone") {
+      await page.setViewport({ width, height, isMobile: true, hasTouch: true });
+      await count(page, "big-and-small", true);
+    }
     await askPath(page, "17", "1100");
     for (const scheme of ["light", "dark"]) {
       await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
