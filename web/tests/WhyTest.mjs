@@ -4,7 +4,8 @@
 // finds) and "not joined" against komponens-count's members; Find, the marks
 // in the drawing, the mouse, the keyboard alone, and the page without WebGL.
 // Usage: node --test WhyTest.mjs
-//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS; with
+//   KOMPONENS_MORE_SHOTS=1 it takes screenshots of a path as well
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -245,49 +246,56 @@ test("by keyboard alone: Find vertex, the path's two fields, Esc", async () => {
 });
 
 test("Find: a vertex's neighbours marked, one without an edge, numbers out of range, and Esc ends it all", async () => {
-  await count(page, "big-and-small", true);
-  const components = counterComponents("big-and-small");
-  const neighbours = (v) => [...new Set(lists["big-and-small"].flatMap(([a, b]) => (a === v && b !== v ? [b]
-    : b === v && a !== v ? [a] : [])))].sort((p, q) => p - q);
+  const name = "sparse-random";
+  await count(page, name, true);
+  const components = counterComponents(name);
+  const near = new Map();
+  for (const [a, b] of lists[name]) {
+    if (a === b) continue;
+    for (const [p, q] of [[a, b], [b, a]]) near.set(p, (near.get(p) ?? new Set()).add(q));
+  }
+  const neighbours = (v) => [...(near.get(v) ?? [])].sort((p, q) => p - q);
   const shown = (v) => page.evaluate((node) => komponensDrawing.shown(node), String(v));
   const text = await page.$eval("body", (body) => getComputedStyle(body).color);
   const hex = (rgb) => `#${rgb.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("")}`;
-  // The last of the components of two vertices, past the list's first 100.
-  for (const vertex of [600, 2599]) {
-    const near = neighbours(vertex);
-    assert.equal(await askFind(page, String(vertex)),
-                 `Vertex ${vertex} has ${near.length} neighbour${near.length === 1 ? "" : "s"}: ${near.join(", ")}.`);
+  // The vertex of most edges, and one of the last component drawn, far past
+  // the list's first 100.
+  const drawn = components.filter((c) => c.length > 1).sort((a, b) => b.length - a.length || a[0] - b[0]);
+  const busiest = [...near.keys()].reduce((v, w) => (near.get(w).size > near.get(v).size ? w : v));
+  for (const vertex of [busiest, drawn.at(-1)[0]]) {
+    const around = neighbours(vertex);
+    assert.equal(await askFind(page, String(vertex)), `Vertex ${vertex} has ${around.length} ` +
+                 `neighbour${around.length === 1 ? "" : "s"}: ${around.join(", ")}.`);
     const members = components.find((c) => c.includes(vertex)).join(" ");
     assert.equal(await page.$eval("#selection-members", (p) => p.textContent), members);
-    const [found, neighbour] = [await shown(vertex), await shown(near[0])];
+    const [found, neighbour] = [await shown(vertex), await shown(around[0])];
     assert.equal(found.color, hex(text));
     assert.equal(neighbour.color, hex(text));
     assert.ok(found.size > neighbour.size, `vertex ${vertex} drawn no larger than its neighbour`);
   }
-  const unmarked = components.find((c) => c.includes(600)).find((v) => v !== 600 && !neighbours(600).includes(v));
+  const unmarked = drawn[0][0];
   assert.notEqual((await shown(unmarked)).color, hex(text));
 
-  assert.equal(await askFind(page, "9000"), "Vertex 9000 has no edge to another vertex: a component of its own.");
+  const alone = components.find((c) => c.length === 1)[0];
+  assert.equal(await askFind(page, String(alone)), `Vertex ${alone} has no edge to another vertex: a component of its own.`);
   assert.equal(await page.$eval("#selection", (panel) => panel.hidden), true);
   for (const wrong of ["0", "10001", "x", ""]) assert.equal(await askFind(page, wrong), RangeText, wrong);
   assert.equal(await askPath(page, "3", "10001"), RangeText);
 
-  await askFind(page, "600");
-  await askPath(page, "1", "1200");
+  await askFind(page, String(busiest));
+  await askPath(page, String(busiest), String(neighbours(busiest)[0]));
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => document.getElementById("selection").hidden);
   assert.deepEqual(await page.$$eval("#find-text, #path-text", (ps) => ps.map((p) => p.textContent)), ["", ""]);
-  assert.notEqual((await shown(600)).color, hex(text));
+  assert.notEqual((await shown(busiest)).color, hex(text));
 });
 
-// Each width once, both schemes: the desktop's drawing is Find's, before;
-// a phone's viewport reloads the page.
-test("screenshots of a path, desktop and phone, light and dark", async () => {
+// Each width once (a phone's viewport reloads the page), both schemes; only
+// when asked, as they are for looking at and take a while.
+test("screenshots of a path, desktop and phone, light and dark", { skip: !process.env.KOMPONENS_MORE_SHOTS }, async () => {
   for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
-    if (device === "phone") {
-      await page.setViewport({ width, height, isMobile: true, hasTouch: true });
-      await count(page, "big-and-small", true);
-    }
+    await page.setViewport({ width, height, isMobile: device === "phone", hasTouch: device === "phone" });
+    await count(page, "big-and-small", true);
     await askPath(page, "17", "1100");
     for (const scheme of ["light", "dark"]) {
       await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
