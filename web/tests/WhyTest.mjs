@@ -103,7 +103,7 @@ function watch(on, into) {
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
-  Shapes.forEach((name, i) => {
+  [...Shapes, "limit-plus-one"].forEach((name, i) => {
     shapes[name] = layOut(lists[name], 100 + i);
     writeFileSync(file(name), shapes[name].text);
   });
@@ -198,6 +198,15 @@ async function screenPlace(vertex) {
     return { x: box.left + x, y: box.top + y };
   }, String(vertex));
 }
+
+test("over the limit one line says what Find and the path work on", async () => {
+  await harness.countChosen(page, file("limit-plus-one"));
+  await page.waitForSelector('#graph[data-state="too-large"]');
+  assert.equal(await page.$eval("#graph-limit", (p) => p.getClientRects().length > 0 && p.textContent.trim()
+    .replace(/\s+/g, " ")), "Steps, Find vertex and the path between two vertices work on graphs of up to " +
+    "50,000 distinct edges.");
+  assert.equal(await page.$eval("#graph-side", (side) => side.getClientRects().length), 0);
+});
 
 test("a click and a Shift-click ask for the path; Clear selection ends it", async () => {
   await count(page, "ten-stars", true);
