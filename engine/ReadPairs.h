@@ -24,7 +24,11 @@ constexpr int32_t MaxPairs = MaxEdges / 2;
 // handed before stay handed. The file is closed (an open file let go) either
 // way. take is inlined, so the loop costs what it did when it wrote the table
 // itself.
-template <class TTake>
+//
+// With CountLines, take(a, b, line) is also given the line of the file
+// (counted by LF, from 1) on which b stands; without it the loop counts
+// nothing.
+template <bool CountLines = false, class TTake>
 int32_t ReadPairs(TTake&& take) {
   // A raise leaves through the file's destructor, which closes it.
   TTextFile file;
@@ -34,6 +38,7 @@ int32_t ReadPairs(TTake&& take) {
     file.Assign(PathBoxText());
   file.Reset();
   file.CheckIO();
+  if constexpr (CountLines) file.CountLines();
 
   // A plain line gives what the exact pass below would give for it; any
   // other line takes that pass. After a line the fast path left, it is not
@@ -45,8 +50,11 @@ int32_t ReadPairs(TTake&& take) {
   int32_t pairs = 0;
   for (;;) {
     int32_t a, b;
+    [[maybe_unused]] int64_t line = 0;
     if (wait == 0 && file.ReadPlainLine(a, b)) {
       nextWait = 0;
+      // The line's one LF is read already.
+      if constexpr (CountLines) line = file.Line() - 1;
     } else {
       if (wait > 0) {
         --wait;
@@ -62,6 +70,7 @@ int32_t ReadPairs(TTake&& take) {
       // number is reported with the rest of its line already consumed.
       a = file.ReadInt();
       b = file.ReadInt();
+      if constexpr (CountLines) line = file.Line();
       file.ReadLn();
       file.CheckIO();
     }
@@ -76,7 +85,10 @@ int32_t ReadPairs(TTake&& take) {
       if (blankPass) continue;
       throw EInOutError("Too many edges", ErrInvalidInput);
     }
-    take(a, b);
+    if constexpr (CountLines)
+      take(a, b, line);
+    else
+      take(a, b);
     ++pairs;
   }
   file.Close();

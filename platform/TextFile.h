@@ -9,6 +9,7 @@
 // it reports what went wrong on it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,6 +66,21 @@ class TTextFile {
   // ReadLn would have. Otherwise returns false and consumes nothing.
   bool ReadPlainLine(int32_t& a, int32_t& b);
 
+  // From here on the reader knows the line of the file the cursor is on
+  // (counted by LF, from 1, from where it now stands): Line() gives it. The
+  // bytes are counted only when Line() asks, and those a refill drops
+  // before it, so a reader not asked reads as fast as before.
+  void CountLines() {
+    countLines_ = true;
+    lineMark_ = pos_;
+    line_ = 1;
+  }
+  int64_t Line() {
+    line_ += std::count(lineMark_, pos_, static_cast<unsigned char>('\n'));
+    lineMark_ = pos_;
+    return line_;
+  }
+
   // Closes the file (or lets a file it was given go); harmless when it is
   // not open.
   void Close();
@@ -94,6 +110,9 @@ class TTextFile {
   const unsigned char* pos_;  // next unread byte
   const unsigned char* end_;  // the sentinel after the bytes read
   bool exhausted_ = false;              // physical end met, or a read failed
+  bool countLines_ = false;
+  const unsigned char* lineMark_ = nullptr;  // the first byte Line() has not counted
+  int64_t line_ = 1;                         // the line lineMark_ is on
 
   int pendingCode_ = 0;
   std::string pendingMessage_;

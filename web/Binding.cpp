@@ -34,7 +34,7 @@ class TDrawnEdges {
     Over = false;
   }
 
-  void Add(int32_t a, int32_t b, int32_t line) {
+  void Add(int32_t a, int32_t b, int64_t line) {
     if (a == b || Over) return;
     // Vertices are below 2^14, so the key is never 0, the empty slot.
     const uint32_t key = uint32_t(std::min(a, b)) << 14 | uint32_t(std::max(a, b));
@@ -50,12 +50,13 @@ class TDrawnEdges {
     Slots[slot] = key;
     Ends.push_back(uint16_t(a));
     Ends.push_back(uint16_t(b));
-    Lines.push_back(line);
+    Lines.push_back(double(line));
   }
 
   // The two ends of each edge in turn, in the order first met.
   std::vector<uint16_t> Ends;
-  std::vector<int32_t> Lines;
+  // Lines as numbers JavaScript holds exactly, however many a file has.
+  std::vector<double> Lines;
   bool Over = false;
 
  private:
@@ -77,8 +78,8 @@ emscripten::val TypedCopy(const char* type, const T* data, size_t size) {
 // For a counted file, Drawable tells whether its distinct edges are few
 // enough to draw; Edges (a Uint16Array) holds their ends in pairs when they
 // are, and Components (an Int32Array indexed by vertex, element 0 unused)
-// each vertex's component, named by its smallest vertex; Lines (an Int32Array)
-// the line of the file each edge first came from.
+// each vertex's component, named by its smallest vertex; Lines (a
+// Float64Array) the line of the file each edge first came from.
 struct TCountResult {
   bool Counted = false;
   std::string Text;
@@ -97,7 +98,7 @@ TCountResult CountFile(const std::string& path) {
     int32_t components = 0;
     static TDrawnEdges drawn;
     drawn.Clear();
-    LoadForestSeeing(components, [](int32_t a, int32_t b) { drawn.Add(a, b, 0); });
+    LoadForestSeeing<true>(components, [](int32_t a, int32_t b, int64_t line) { drawn.Add(a, b, line); });
     result.Text = CountMessage(components);
     static TComponentLeaders leaders;
     ForestLeaders(leaders);
@@ -106,7 +107,7 @@ TCountResult CountFile(const std::string& path) {
     result.Drawable = !drawn.Over;
     result.Edges = TypedCopy("Uint16Array", drawn.Ends.data(), drawn.Over ? 0 : drawn.Ends.size());
     result.Components = TypedCopy("Int32Array", leaders, MaxVertex + 1);
-    result.Lines = TypedCopy("Int32Array", drawn.Lines.data(), drawn.Over ? 0 : drawn.Lines.size());
+    result.Lines = TypedCopy("Float64Array", drawn.Lines.data(), drawn.Over ? 0 : drawn.Lines.size());
     result.Counted = true;
   } catch (const EInOutError& error) {
     result.Text = ErrorBoxText(error.what());
