@@ -1,6 +1,8 @@
-// LoadForest for a caller that wants the pairs as well as the components: the
-// page, which draws the edges it counted. One reading loop and one joining
-// rule for both, so what is drawn is what was counted.
+// The counter's reading of a file into the forest: the reading loop of
+// ReadPairs.h joining each pair in the forest of Forest.h, which knows
+// nothing of files. One reading loop and one joining rule for the counter
+// and for the page, which draws the edges it counted, so what is drawn is
+// what was counted.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +26,11 @@ void LoadForestSeeing(int32_t& components, TSeen&& seen) {
   });
   components = MaxVertex - joined;
 }
+
+// Reads the edge list named by the path box as LoadEdges does, with the same
+// pairs, errors and limit, but joins each pair in the forest instead of
+// storing it; the blank pair (0, 0) joins nothing. Sets components to the
+// number of connected components of 1..MaxVertex. Throws EInOutError as
+// LoadEdges does; on failure components keeps its value and the forest means
+// nothing. Touches no edge table. O(file size), nearly constant per pair.
+void LoadForest(int32_t& components);
