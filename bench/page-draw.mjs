@@ -7,6 +7,10 @@
 // Chromium's processes took meanwhile (the figure to trust on a busy
 // machine, where the wall time mostly waits for a core). Medians of several
 // runs.
+// Then the Steps panel on the drawn graph, for each way: the time from a jump
+// on the slider to the frame that shows the step drawn, beside the floor of
+// that, sigma's own refresh of the whole drawing; and the page's longest task
+// while playing at 1,000 steps a second (for PlaySeconds).
 // Usage: node bench/page-draw.mjs SITE-FOLDER [RUNS [SCREENSHOT-FOLDER]]
 //   after bash scripts/build-web, with web/tests' npm packages installed
 //   (bash web/tests/run installs them).
@@ -63,6 +67,50 @@ function cpuSeconds(root) {
   return ticks / 100;
 }
 
+// Jumps at a time in the Steps panel, and how long playing runs.
+const Jumps = 7;
+const PlaySeconds = 3;
+
+// The Steps panel's figures for the way shown: the median time of a jump to
+// the frame that shows it and of sigma's refresh, and the longest task while
+// playing at 1,000 steps a second.
+async function stepFigures(page, way) {
+  await page.click(`#steps-${way}-tab`);
+  await page.waitForFunction(() => !document.getElementById("steps-player").hidden, { timeout: 120_000 });
+  return page.evaluate(async (jumps, playMs) => {
+    const frame = () => new Promise((done) => requestAnimationFrame(done));
+    const slider = document.getElementById("steps-slider");
+    const last = Number(slider.max);
+    const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+    const jumpTimes = [], refreshTimes = [];
+    for (let i = 0; i < jumps; i++) {
+      await frame();
+      const start = performance.now();
+      slider.value = String(Math.round(((i % 2 ? jumps - i : i) + 0.5) * last / (jumps + 1)));
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+      // The panel draws in the first frame callback after the jump.
+      await frame();
+      jumpTimes.push(performance.now() - start);
+      const refreshed = performance.now();
+      komponensDrawing.refresh();
+      refreshTimes.push(performance.now() - refreshed);
+    }
+    let longest = 0;
+    const observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+    });
+    observer.observe({ type: "longtask" });
+    document.getElementById("steps-speed").value = "1000";
+    document.getElementById("steps-start").click();
+    document.getElementById("steps-play").click();
+    await new Promise((done) => setTimeout(done, playMs));
+    document.getElementById("steps-play").click();
+    await frame();
+    observer.disconnect();
+    return { jump: median(jumpTimes), refresh: median(refreshTimes), playing: longest };
+  }, Jumps, PlaySeconds * 1000);
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 const server = await harness.serveSite(site);
@@ -75,6 +123,7 @@ try {
     const path = join(dir, "edges.txt");
     writeFileSync(path, text);
     const times = [], tasks = [], cpus = [];
+    const steps = { pairs: [], search: [] };
     for (let run = 0; run < runs; run++) {
       await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
       await harness.choose(page, path);
@@ -94,18 +143,24 @@ try {
       times.push(Date.now() - start);
       cpus.push(cpuSeconds(browserPid) - cpuStart);
       tasks.push(await page.evaluate(() => window.longestTask));
+      await harness.closeDialog(page);
+      for (const way of Object.keys(steps)) steps[way].push(await stepFigures(page, way));
     }
     if (shots) {
-      await harness.closeDialog(page);
       await page.$eval("#graph-view", (view) => view.scrollIntoView());
       await page.screenshot({ path: join(shots, `page-draw-${results.length + 1}.png`) });
     }
     results.push({ name, ms: median(times), longestTaskMs: Math.round(median(tasks)), runs: times,
-                   cpu: median(cpus).toFixed(2) });
+                   cpu: median(cpus).toFixed(2), steps });
   }
   for (const r of results) {
     console.log(`${r.name}: Count to drawing ${r.ms} ms (median of ${runs}: ${r.runs.join(" ")}), ` +
                 `longest task of the page ${r.longestTaskMs} ms, Chromium's CPU time ${r.cpu} s`);
+    for (const [way, figures] of Object.entries(r.steps)) {
+      const figure = (key) => `${median(figures.map((f) => f[key])).toFixed(1)} ms`;
+      console.log(`  Steps, ${way === "pairs" ? "pair by pair" : "the search"}: a jump ${figure("jump")} ` +
+                  `(sigma's refresh ${figure("refresh")}), longest task playing at 1,000 steps/s ${figure("playing")}`);
+    }
   }
 } finally {
   await browser.close();

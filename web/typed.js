@@ -9,7 +9,7 @@ const TypedName = "typed edges";
 const fileInput = document.getElementById("file");
 const typed = document.getElementById("typed");
 const note = document.getElementById("typed-note");
-const tabs = [...document.querySelectorAll('[role="tab"]')];
+const tabs = [...document.querySelectorAll('#count-form [role="tab"]')];
 const placeholder = typed.placeholder;
 
 // The File for what is typed, made once per edit, so that a reply can tell

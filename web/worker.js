@@ -56,6 +56,17 @@ function countFile(komponens, file) {
   }
 }
 
+// The window's search over a count's drawn edges, for the page's Steps
+// panel, which hears of the sort's progress meanwhile.
+function searchSteps(komponens, edges) {
+  try {
+    const { order, queued } = komponens.searchSteps(edges, (placed, entries) => postMessage({ placed, entries }));
+    return { order, queued };
+  } catch {
+    return { failed: true };
+  }
+}
+
 onmessage = async ({ data }) => {
   let komponens;
   try {
@@ -65,6 +76,7 @@ onmessage = async ({ data }) => {
     postMessage({ counted: false, text: "", loadFailed: true });
     return;
   }
+  if (data.steps) return postMessage(searchSteps(komponens, data.steps));
   let reply;
   try {
     reply = countFile(komponens, data.file);
