@@ -49,12 +49,12 @@ let looks = null;      // { vertices, edges }, reused from step to step
 
 const current = () => ways[way];
 
-// reply: a count's reply (see Binding.cpp), or null for a graph too large to draw.
+// counted: a count's reply (see Binding.cpp).
 export function showSteps(counted) {
   clearSteps();
   section.hidden = false;
-  if (!counted) {
-    note.textContent = `Steps work on graphs of up to ${number(50_000)} distinct edges.`;
+  if (!counted.drawable) {
+    note.textContent = `Steps work on graphs of up to ${number(counted.maxDrawnEdges)} distinct edges.`;
     body.hidden = true;
     return;
   }
@@ -105,7 +105,7 @@ function choose(name, focus = false) {
 // The search over the drawn edges, in the engine, in a worker of its own so
 // that Cancel can stop it without touching the counter.
 function startSearch() {
-  const worker = new Worker(new URL("worker.js", import.meta.url));
+  const worker = new Worker(new URL("../worker.js", import.meta.url));
   search = { worker, timer: setTimeout(() => showBusy("Sorting the edges by their first vertex takes a while on this graph…", "Cancel"), SearchBusyDelayMs) };
   const edges = reply.edges;
   worker.onmessage = ({ data }) => {
