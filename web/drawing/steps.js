@@ -42,6 +42,7 @@ let ways = {};         // each way's record once made: { pairs, search }
 let at = {};           // each way's step
 let way = "pairs";     // the way shown
 let search = null;     // the search's worker at work: { worker, timer }
+let searchNews = null; // what the search tab says of it: { message, action }
 let playing = null;    // { frame, last, carry, announced } while playing
 let drawFrame = 0;     // a drawing asked for the next frame
 let drawReady = 0;     // the earliest time for the next drawing
@@ -75,6 +76,8 @@ export function clearSteps() {
   ways = {};
   at = {};
   looks = null;
+  searchNews = null;
+  busy.hidden = true;
   section.hidden = true;
   note.textContent = "";
 }
@@ -98,7 +101,8 @@ function choose(name, focus = false) {
     item.textContent = line;
     return item;
   }));
-  if (name === "search" && !ways.search && !search) startSearch();
+  if (name === "search" && !ways.search && !search && !searchNews) startSearch();
+  showBusy();
   show(true);
 }
 
@@ -106,28 +110,30 @@ function choose(name, focus = false) {
 // that Cancel can stop it without touching the counter.
 function startSearch() {
   const worker = new Worker(new URL("../worker.js", import.meta.url));
-  search = { worker, timer: setTimeout(() => showBusy("Sorting the edges by their first vertex takes a while on this graph…", "Cancel"), SearchBusyDelayMs) };
+  const slow = "Sorting the edges by their first vertex takes a while on this graph";
+  search = { worker, timer: setTimeout(() => showBusy(`${slow}…`, "Cancel"), SearchBusyDelayMs) };
   const edges = reply.edges;
-  worker.onmessage = ({ data }) => {
-    if (data.placed !== undefined) {
-      const done = Math.floor((100 * data.placed) / Math.max(1, data.entries));
-      showBusy(`Sorting the edges by their first vertex takes a while on this graph: ${done}% in place…`, "Cancel");
-      return;
-    }
-    stopSearch();
-    if (data.failed) {
-      showBusy("The search could not be run.", "Try again");
-      return;
-    }
-    ways.search = theSearch(data, edges);
-    at.search = ways.search.steps - 1;
-    busy.hidden = true;
-    if (way === "search") show(true);
-  };
-  worker.onerror = () => {
+  // A stopped worker's last words are not heard.
+  const failed = () => {
+    if (search?.worker !== worker) return;
     stopSearch();
     showBusy("The search could not be run.", "Try again");
   };
+  worker.onmessage = ({ data }) => {
+    if (search?.worker !== worker) return;
+    if (data.placed !== undefined) {
+      if (searchNews) showBusy(`${slow}: ${Math.floor((100 * data.placed) / Math.max(1, data.entries))}% in place…`, "Cancel");
+      return;
+    }
+    if (data.failed) return failed();
+    stopSearch();
+    ways.search = theSearch(data, edges);
+    at.search = ways.search.steps - 1;
+    searchNews = null;
+    showBusy();
+    if (way === "search") show(true);
+  };
+  worker.onerror = failed;
   worker.postMessage({ steps: edges });
 }
 
@@ -138,10 +144,14 @@ function stopSearch() {
   search = null;
 }
 
+// Says message about the search, with a button for action, on its tab;
+// without them, what it said last.
 function showBusy(message, action) {
-  busyText.textContent = message;
-  busyButton.textContent = action;
-  busy.hidden = false;
+  if (message) searchNews = { message, action };
+  busy.hidden = !searchNews || way !== "search";
+  if (!searchNews) return;
+  busyText.textContent = searchNews.message;
+  busyButton.textContent = searchNews.action;
 }
 
 busyButton.addEventListener("click", () => {
@@ -149,7 +159,8 @@ busyButton.addEventListener("click", () => {
     stopSearch();
     showBusy("The search was cancelled.", "Run the search");
   } else {
-    busy.hidden = true;
+    searchNews = null;
+    showBusy();
     startSearch();
     show(true);
   }

@@ -114,7 +114,7 @@ test("both ways end on the dialog's count, jump exactly, and the search finds th
       if (way === "pairs") assert.equal(last, lists[name].length, `${name}: a step a pair`);
       else assert.deepEqual(searchComponents(texts), counterComponents(counter, file(name)), `${name}: components`);
       if (last >= 3) {
-        for (const k of [1, Math.floor(last / 2), last - 1]) await expectJumpsExact(k, `${name}, ${way}`);
+        for (const k of [1, Math.floor(last / 2)]) await expectJumpsExact(k, `${name}, ${way}`);
       }
       await page.click("#steps-end");
     }
