@@ -4,12 +4,10 @@
 // and fails with the same error at the same place.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "Graph.h"
 #include "Host.h"
-#include "PlainLine.h"
 #include "TextFile.h"
 
 // Pairs a file may hold: each one takes two of the MaxEdges entries.
@@ -35,37 +33,9 @@ int32_t ReadPairs(TTake&& take) {
   file.Reset();
   file.CheckIO();
 
-  // A plain line gives what the exact pass below would give for it; any
-  // other line takes that pass. After a line the fast path left, it is not
-  // tried for a while, so that a file of lines it never takes (hexadecimal,
-  // say) costs no more than before: the wait doubles with each miss in a row,
-  // up to 63 lines, and a line taken ends it. Turned off, it waits forever
-  // (more passes than any file has).
-  int32_t wait = TTextFile::PlainLineFastPath ? 0 : INT32_MAX, nextWait = 0;
   int32_t pairs = 0;
-  for (;;) {
-    int32_t a, b;
-    if (wait == 0 && file.ReadPlainLine(a, b)) {
-      nextWait = 0;
-    } else {
-      if (wait > 0) {
-        --wait;
-      } else {
-        wait = nextWait;
-        nextWait = std::min(2 * nextWait + 1, 63);
-      }
-      const bool atEnd = file.Eof();
-      file.CheckIO();
-      if (atEnd) break;
-
-      // Both reads and the skip run before any error is raised, so a bad
-      // number is reported with the rest of its line already consumed.
-      a = file.ReadInt();
-      b = file.ReadInt();
-      file.ReadLn();
-      file.CheckIO();
-    }
-
+  int32_t a, b;
+  while (file.ReadPair(a, b)) {
     // (0, 0) is what blanks after the last pair read as: no edge, no error.
     // On a full table it is dropped rather than refused.
     const bool blankPass = a == 0 && b == 0;

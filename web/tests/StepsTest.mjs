@@ -5,9 +5,9 @@
 // works it, a slow sort can be cancelled, and screenshots of each way half
 // way through.
 // Usage: node --test StepsTest.mjs
-//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -18,7 +18,6 @@ import { counterComponents, lists, writeLists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
-const shots = resolve(process.env.KOMPONENS_SHOTS);
 const dir = mkdtempSync(join(tmpdir(), "komponens-steps-"));
 
 let file;
@@ -28,7 +27,6 @@ let page;
 const problems = [];
 
 before(async () => {
-  mkdirSync(shots, { recursive: true });
   file = writeLists(dir);
   server = await harness.serveSite(site);
   browser = await harness.launchBrowser(join(dir, "profile"));
@@ -219,7 +217,7 @@ test("a slow sort says so, and Cancel stops it", async () => {
   assert.equal(await page.$eval("#steps-player", (p) => p.hidden), false);
 });
 
-test("screenshots of each way half way, desktop and phone, light and dark", async () => {
+test("screenshots of each way half way, desktop and phone, light and dark", { skip: !harness.shots }, async () => {
   for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
     await page.setViewport({ width, height, isMobile: device === "phone", hasTouch: device === "phone" });
     await countAndDraw(file("big-and-small"));
@@ -232,7 +230,7 @@ test("screenshots of each way half way, desktop and phone, light and dark", asyn
         await page.$eval("#graph-fit", (button) => button.click());
         await sleep(600);  // the camera's move
         await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
-        await page.screenshot({ path: join(shots, `steps-${device}-${scheme}-${way}.png`), fullPage: device === "phone" });
+        await harness.screenshot(page, `steps-${device}-${scheme}-${way}`, { fullPage: device === "phone" });
       }
     }
   }

@@ -3,16 +3,7 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { counterOutput } from "./cases.mjs";
-
-// A small generator with a seed, so that a failing list can be made again.
-function random(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
+import { counterOutput, random } from "./harness.mjs";
 
 // Each list is pairs [a, b]; its file has one line a pair.
 export const run = (first, count) => Array.from({ length: count }, (_, i) => first + i);
