@@ -211,8 +211,10 @@ test("a slow sort says so, and Cancel stops it", async () => {
   await page.click("#steps-search-tab");
   await page.waitForFunction(() => !document.getElementById("steps-busy").hidden);
   assert.match(await page.$eval("#steps-busy-text", (p) => p.textContent), /^Sorting the edges by their first vertex/);
-  await page.click("#steps-busy-button");
-  assert.equal(await page.$eval("#steps-busy-text", (p) => p.textContent), "The search was cancelled.");
+  // By the keyboard: the progress moves the button as its text grows.
+  await page.focus("#steps-busy-button");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("steps-busy-text").textContent === "The search was cancelled.");
   await page.click("#steps-pairs-tab");
   assert.equal(await page.$eval("#steps-player", (p) => p.hidden), false);
 });
