@@ -22,7 +22,11 @@ constexpr int32_t MaxPairs = MaxEdges / 2;
 // handed before stay handed. The file is closed (an open file let go) either
 // way. take is inlined, so the loop costs what it did when it wrote the table
 // itself.
-template <class TTake>
+//
+// With CountLines, take(a, b, file.PairLine()) is also given the line of the file
+// (counted by LF, from 1) on which b stands; without it the loop counts
+// nothing.
+template <bool CountLines = false, class TTake>
 int32_t ReadPairs(TTake&& take) {
   // A raise leaves through the file's destructor, which closes it.
   TTextFile file;
@@ -32,10 +36,11 @@ int32_t ReadPairs(TTake&& take) {
     file.Assign(PathBoxText());
   file.Reset();
   file.CheckIO();
+  if constexpr (CountLines) file.CountLines();
 
   int32_t pairs = 0;
   int32_t a, b;
-  while (file.ReadPair(a, b)) {
+  while (file.ReadPair<CountLines>(a, b)) {
     // (0, 0) is what blanks after the last pair read as: no edge, no error.
     // On a full table it is dropped rather than refused.
     const bool blankPass = a == 0 && b == 0;
@@ -46,7 +51,10 @@ int32_t ReadPairs(TTake&& take) {
       if (blankPass) continue;
       throw EInOutError("Too many edges", ErrInvalidInput);
     }
-    take(a, b);
+    if constexpr (CountLines)
+      take(a, b, file.PairLine());
+    else
+      take(a, b);
     ++pairs;
   }
   file.Close();

@@ -53,12 +53,9 @@ const current = () => ways[way];
 // counted: a count's reply (see Binding.cpp).
 export function showSteps(counted) {
   clearSteps();
+  // The drawing says in its own line what the steps work on.
+  if (!counted.drawable) return;
   section.hidden = false;
-  if (!counted.drawable) {
-    note.textContent = `Steps work on graphs of up to ${number(counted.maxDrawnEdges)} distinct edges.`;
-    body.hidden = true;
-    return;
-  }
   body.hidden = false;
   reply = counted;
   looks = { vertices: new Uint8Array(MaxVertex + 1), edges: new Uint8Array(reply.edges.length / 2) };

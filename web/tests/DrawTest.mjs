@@ -14,14 +14,14 @@ import { after, before, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import * as harness from "./harness.mjs";
-import * as shapes from "./shapes.mjs";
+import { counterOutput } from "./harness.mjs";
 import { lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-draw-"));
 
-let file;
+const file = (name) => join(dir, `${name}.txt`);
 
 // What the drawing must hold for a list: the distinct edges between two
 // different vertices (as "a b", a < b) and their vertices.
@@ -32,7 +32,13 @@ function expected(name) {
   return { edges, vertices };
 }
 
-const counterComponents = (name) => shapes.counterComponents(counter, file(name));
+// komponens-count's members lines of the components of more than one
+// vertex, largest first, ties by the smallest vertex.
+function counterComponents(name) {
+  const lines = counterOutput(counter, file(name), "--members").toString("utf8").split("\n").slice(1, -1);
+  return lines.map((line) => line.split(" ")).filter((members) => members.length > 1)
+    .sort((a, b) => b.length - a.length || Number(a[0]) - Number(b[0])).map((members) => members.join(" "));
+}
 
 let server;
 let browser;
@@ -40,7 +46,9 @@ let page;
 const problems = [];  // script errors and refusals of the page's security policy
 
 before(async () => {
-  file = shapes.writeLists(dir);
+  for (const [name, pairs] of Object.entries(lists)) {
+    writeFileSync(file(name), pairs.map(([a, b]) => `${a} ${b}\n`).join(""));
+  }
   server = await harness.serveSite(site);
   browser = await harness.launchBrowser(join(dir, "profile"));
   page = await browser.newPage();

@@ -62,7 +62,7 @@ async function openWay(name) {
 // The step shown, as text and as sigma draws it once the frame is drawn.
 async function shownStep() {
   await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
-  return { text: await stepText(), drawn: await page.evaluate(() => komponensDrawing.shown()) };
+  return { text: await stepText(), drawn: await page.evaluate(() => komponensDrawing.stepShown()) };
 }
 
 async function jump(k) {
@@ -141,11 +141,9 @@ test("a file of more pairs than are stepped says how many are left out and ends 
   assert.match(await stepText(), /^Pair 100,000: /);
 });
 
-test("a graph too large to draw says in one line what the steps work on", async () => {
+test("a graph too large to draw has no Steps panel", async () => {
   await countAndDraw(file("limit-plus-one"));
-  assert.equal(await page.$eval("#steps-note", (p) => p.textContent),
-               "Steps work on graphs of up to 50,000 distinct edges.");
-  assert.equal(await page.$eval("#steps-body", (body) => body.hidden), true);
+  assert.equal(await page.$eval("#steps", (section) => section.hidden), true);
 });
 
 test("by keyboard alone: into the panel, Home, arrows, Space plays and pauses, End, the other tab", async () => {
