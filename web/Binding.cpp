@@ -70,22 +70,26 @@ class TDrawnEdges {
 };
 
 // The pairs of a count that the page steps through, in file order, blank
-// passes and repeats included: the first MaxSteppedPairs of them, and how
-// many the file has.
+// passes and repeats included: the first MaxSteppedPairs of them with their
+// lines (a blank pass's being where the reader stopped), and how many the
+// file has.
 constexpr int32_t MaxSteppedPairs = 100'000;
 
 struct TSteppedPairs {
   std::vector<uint16_t> Ends;
+  std::vector<double> Lines;
   int32_t Count = 0;
 
   void Clear() {
     Ends.clear();
+    Lines.clear();
     Count = 0;
   }
-  void Add(int32_t a, int32_t b) {
+  void Add(int32_t a, int32_t b, int64_t line) {
     if (Count++ >= MaxSteppedPairs) return;
     Ends.push_back(uint16_t(a));
     Ends.push_back(uint16_t(b));
+    Lines.push_back(double(line));
   }
 };
 
@@ -106,7 +110,8 @@ emscripten::val TypedCopy(const char* type, const T* data, size_t size) {
 // vertex's component, named by its smallest vertex; Lines (a Float64Array)
 // the line of the file each edge first came from.
 // Pairs (a Uint16Array) holds the first MaxSteppedPairs pairs of a drawable
-// file in order, a blank pass as 0 0, and PairCount how many pairs it has.
+// file in order, a blank pass as 0 0, PairLines (a Float64Array) the line of
+// each, and PairCount how many pairs the file has.
 struct TCountResult {
   bool Counted = false;
   std::string Text;
@@ -118,6 +123,7 @@ struct TCountResult {
   emscripten::val Components = emscripten::val::undefined();
   emscripten::val Lines = emscripten::val::undefined();
   emscripten::val Pairs = emscripten::val::undefined();
+  emscripten::val PairLines = emscripten::val::undefined();
   int32_t PairCount = 0;
 };
 
@@ -132,7 +138,7 @@ TCountResult CountFile(const std::string& path) {
     stepped.Clear();
     LoadForestSeeing<true>(components, [](int32_t a, int32_t b, int64_t line) {
       drawn.Add(a, b, line);
-      stepped.Add(a, b);
+      stepped.Add(a, b, line);
     });
     result.Text = CountMessage(components);
     static TComponentLeaders leaders;
@@ -144,6 +150,7 @@ TCountResult CountFile(const std::string& path) {
     result.Components = TypedCopy("Int32Array", leaders, MaxVertex + 1);
     result.Lines = TypedCopy("Float64Array", drawn.Lines.data(), drawn.Over ? 0 : drawn.Lines.size());
     result.Pairs = TypedCopy("Uint16Array", stepped.Ends.data(), drawn.Over ? 0 : stepped.Ends.size());
+    result.PairLines = TypedCopy("Float64Array", stepped.Lines.data(), drawn.Over ? 0 : stepped.Lines.size());
     result.PairCount = stepped.Count;
     result.Counted = true;
   } catch (const EInOutError& error) {
@@ -239,8 +246,8 @@ EMSCRIPTEN_BINDINGS(komponens) {
       .field("edges", &TCountResult::Edges)
       .field("components", &TCountResult::Components)
       .field("lines", &TCountResult::Lines)
-
       .field("pairs", &TCountResult::Pairs)
+      .field("pairLines", &TCountResult::PairLines)
       .field("pairCount", &TCountResult::PairCount);
   emscripten::value_object<TSearchSteps>("SearchSteps")
       .field("order", &TSearchSteps::Order)

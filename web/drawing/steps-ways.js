@@ -35,9 +35,9 @@ function joinedList(list, first, last) {
 const Blank = 0, SelfLoop = 1, Repeat = 2, Inside = 3, Join = 4;
 
 // Pair by pair, in the file's order: pairs holds the first pairs of the file
-// (ends in pairs, a blank pass as 0 0), pairCount how many the file has, and
-// edges the drawn edges in the order first met.
-export function pairByPair(pairs, pairCount, edges) {
+// (ends in pairs, a blank pass as 0 0), lines the line of each, pairCount how
+// many the file has, and edges the drawn edges in the order first met.
+export function pairByPair(pairs, lines, pairCount, edges) {
   const stepped = pairs.length / 2;
   const kind = new Uint8Array(stepped);
   const sizeA = new Int32Array(stepped);
@@ -142,7 +142,7 @@ export function pairByPair(pairs, pairCount, edges) {
         () => `${a} – ${b} lies inside one component of ${plural(sizeA[i], "vertex", "vertices")} and joins nothing`,
         () => `${a} – ${b} joins a component of ${plural(sizeA[i], "vertex", "vertices")} and one of ${number(sizeB[i])}`,
       ][kind[i]]();
-      return `Pair ${number(k)}: ${what}: ${componentsText(counts[k])}`;
+      return `Line ${number(lines[i])}: ${what}: ${componentsText(counts[k])}`;
     },
     look(k, vertexLooks, edgeLooks) {
       for (let v = 1; v <= MaxVertex; v++) vertexLooks[v] = firstTouch[v] < k ? Look.Shown : Look.Faded;

@@ -59,7 +59,7 @@ export function showSteps(counted) {
   body.hidden = false;
   reply = counted;
   looks = { vertices: new Uint8Array(MaxVertex + 1), edges: new Uint8Array(reply.edges.length / 2) };
-  ways = { pairs: pairByPair(reply.pairs, reply.pairCount, reply.edges) };
+  ways = { pairs: pairByPair(reply.pairs, reply.pairLines, reply.pairCount, reply.edges) };
   at = { pairs: ways.pairs.steps - 1 };
   choose("pairs");
 }

@@ -14,20 +14,42 @@ import { after, before, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import * as harness from "./harness.mjs";
-import { counterComponents, lists, writeLists } from "./shapes.mjs";
+import { counterComponents, lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-steps-"));
 
-let file;
 let server;
 let browser;
 let page;
 const problems = [];
 
+// Each shape's file, with some pairs split over two lines and some blank
+// lines between pairs, so that a pair's line is not its place; the line of
+// each pair, that of its second number.
+const pairLines = {};
+for (const [name, pairs] of Object.entries(lists)) {
+  const text = [];
+  let line = 1;
+  pairLines[name] = pairs.map(([a, b], i) => {
+    if (i % 5 === 2) {
+      text.push("\n");
+      line++;
+    }
+    if (i % 7 === 3) {
+      text.push(`${a}\n${b}\n`);
+      line += 2;
+      return line - 1;
+    }
+    text.push(`${a} ${b}\n`);
+    return line++;
+  });
+  writeFileSync(join(dir, `${name}.txt`), text.join(""));
+}
+const file = (name) => join(dir, `${name}.txt`);
+
 before(async () => {
-  file = writeLists(dir);
   server = await harness.serveSite(site);
   browser = await harness.launchBrowser(join(dir, "profile"));
   page = await browser.newPage();
@@ -109,7 +131,10 @@ test("both ways end on the dialog's count, jump exactly, and the search finds th
       assert.equal(stepsCount(texts.at(-1)), count, `${name}, ${way}: the last step's count`);
       assert.equal(await stepText(), texts.at(-1), `${name}, ${way}: the panel opens on the last step`);
       const last = texts.length - 1;
-      if (way === "pairs") assert.equal(last, lists[name].length, `${name}: a step a pair`);
+      if (way === "pairs") {
+        assert.deepEqual(texts.slice(1).map((text) => Number(text.match(/^Line ([\d,]+): /)?.[1].replaceAll(",", ""))),
+                         pairLines[name], `${name}: each pair's line`);
+      }
       else assert.deepEqual(searchComponents(texts), counterComponents(counter, file(name)), `${name}: components`);
       if (last >= 3) {
         for (const k of [1, Math.floor(last / 2)]) await expectJumpsExact(k, `${name}, ${way}`);
@@ -138,7 +163,7 @@ test("a file of more pairs than are stepped says how many are left out and ends 
                "This file has 100,010 pairs: the steps go through the first 100,000 and leave out 10, " +
                "so the last step's count is the count so far.");
   assert.equal(stepsCount(await stepText()), components);
-  assert.match(await stepText(), /^Pair 100,000: /);
+  assert.match(await stepText(), /^Line 100,000: /);
 });
 
 test("a graph too large to draw has no Steps panel", async () => {
@@ -215,6 +240,42 @@ test("a slow sort says so, and Cancel stops it", async () => {
   await page.waitForFunction(() => document.getElementById("steps-busy-text").textContent === "The search was cancelled.");
   await page.click("#steps-pairs-tab");
   assert.equal(await page.$eval("#steps-player", (p) => p.hidden), false);
+});
+
+test("without WebGL, Steps still gives each step's text, the queue and the pseudo-code", async () => {
+  const plain = await harness.launchBrowser(join(dir, "profile-no-webgl"), ["--disable-webgl"]);
+  const troubles = [];
+  try {
+    const bare = await plain.newPage();
+    bare.on("pageerror", (error) => troubles.push(error.message));
+    bare.on("console", (message) => { if (message.type() === "error") troubles.push(message.text()); });
+    await bare.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+    await harness.countChosen(bare, file("ten-stars"));
+    await bare.waitForSelector('#graph[data-state="no-picture"]');
+    const shown = () => bare.evaluate(() => ({
+      text: document.getElementById("steps-text").textContent,
+      queue: document.getElementById("steps-queue").hidden ? null : document.getElementById("steps-queue").textContent,
+      line: document.querySelector('#steps-code [aria-current="step"]')?.textContent.trim() ?? null,
+    }));
+    await bare.click("#steps-start");
+    await bare.click("#steps-forward");
+    assert.deepEqual(await shown(), {
+      text: "Line 1: 1 – 2 joins a component of 1 vertex and one of 1: 9,999 components.",
+      queue: null, line: "join them; components ← components − 1",
+    });
+    await bare.click("#steps-search-tab");
+    await bare.waitForFunction(() => !document.getElementById("steps-player").hidden &&
+      document.getElementById("steps-search-tab").getAttribute("aria-selected") === "true");
+    await bare.click("#steps-start");
+    await bare.click("#steps-forward");
+    assert.deepEqual(await shown(), {
+      text: "Vertex 1, not yet seen, starts component 1; taken off the queue, it puts 3, 4 and 2 on the queue: 1 component.",
+      queue: "Queue: 3 4 2", line: "components ← components + 1",
+    });
+  } finally {
+    await plain.close();
+  }
+  assert.deepEqual(troubles, []);
 });
 
 test("screenshots of each way half way, desktop and phone, light and dark", { skip: !harness.shots }, async () => {
