@@ -62,7 +62,17 @@ async function stepFigures(page, way) {
     const last = Number(slider.max);
     const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
     const jumpTimes = [], refreshTimes = [];
+    // Once the last drawing's wait is over, a jump is drawn in the next frame.
+    const idle = async () => {
+      for (;;) {
+        // A build without the panel's pacing says nothing of it.
+        const { pending, readyAt } = komponensSteps.drawing?.() ?? { pending: false, readyAt: 0 };
+        if (!pending && performance.now() >= readyAt) return;
+        await frame();
+      }
+    };
     for (let i = 0; i < jumps; i++) {
+      await idle();
       await frame();
       const start = performance.now();
       slider.value = String(Math.round(((i % 2 ? jumps - i : i) + 0.5) * last / (jumps + 1)));
@@ -74,6 +84,11 @@ async function stepFigures(page, way) {
       komponensDrawing.refresh();
       refreshTimes.push(performance.now() - refreshed);
     }
+    // The refreshes' WebGL, drawn by the processor, is waited out here, not
+    // while playing.
+    await frame();
+    await frame();
+    await idle();
     let longest = 0;
     const observer = new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);

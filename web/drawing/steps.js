@@ -46,6 +46,7 @@ let searchNews = null; // what the search tab says of it: { message, action }
 let playing = null;    // { frame, last, carry, announced } while playing
 let drawFrame = 0;     // a drawing asked for the next frame
 let drawReady = 0;     // the earliest time for the next drawing
+let drawWanted = false; // a step shown since the last drawing began
 let looks = null;      // { vertices, edges }, reused from step to step
 
 const current = () => ways[way];
@@ -69,6 +70,7 @@ export function clearSteps() {
   stopSearch();
   cancelAnimationFrame(drawFrame);
   drawFrame = 0;
+  drawWanted = false;
   reply = null;
   ways = {};
   at = {};
@@ -197,16 +199,20 @@ function show(announce) {
 }
 
 // At most one drawn step a frame: steps faster than frames are drawn
-// together. A drawing that took long (WebGL drawn by the processor, say)
-// waits as long again before the next, so that the page keeps answering.
+// together. What a drawing cost shows in full only at the frame after it,
+// once the picture it sent is drawn (by the processor, WebGL without a GPU,
+// which the page's thread would otherwise wait on): the next drawing waits
+// as long again, so that drawing takes at most about half the time and the
+// page keeps answering meanwhile.
 function requestDraw() {
+  drawWanted = true;
   if (drawFrame) return;
   drawFrame = requestAnimationFrame(function draw(now) {
     if (now < drawReady) {
       drawFrame = requestAnimationFrame(draw);
       return;
     }
-    drawFrame = 0;
+    drawWanted = false;
     const start = performance.now();
     const steps = current();
     // The finished drawing is the last step's, and the drawing's own
@@ -217,8 +223,12 @@ function requestDraw() {
       steps.look(at[way], looks.vertices, looks.edges);
       showStep(looks);
     }
-    const end = performance.now();
-    drawReady = end + (end - start);
+    drawFrame = requestAnimationFrame(() => {
+      const end = performance.now();
+      drawReady = end + (end - start);
+      drawFrame = 0;
+      if (drawWanted) requestDraw();
+    });
   });
 }
 
@@ -308,9 +318,11 @@ section.addEventListener("keyup", (event) => {
   if (event.key === " " && !takesKeys(event.target)) event.preventDefault();
 });
 
-// For the page's tests: every step's text of the way shown.
+// For the page's tests and bench: every step's text of the way shown, and
+// whether the step shown is drawn and when the next drawing may be.
 Object.defineProperty(globalThis, "komponensSteps", {
   value: Object.freeze({
+    drawing: () => ({ pending: drawFrame !== 0 || drawWanted, readyAt: drawReady }),
     texts: () => {
       const steps = current();
       return steps ? Array.from({ length: steps.steps }, (_, k) => steps.text(k)) : null;
