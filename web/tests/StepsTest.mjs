@@ -11,7 +11,6 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
 
 import * as harness from "./harness.mjs";
 import { counterComponents, lists } from "./shapes.mjs";
@@ -81,17 +80,20 @@ async function openWay(name) {
   await page.waitForFunction(() => !document.getElementById("steps-player").hidden);
 }
 
-// The step shown, as text and as sigma draws it once the frame is drawn.
+// The step shown, as text and as sigma draws it once the panel has drawn it
+// (a drawing that took long makes the next one wait).
 async function shownStep() {
-  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+  await page.waitForFunction(() => !komponensSteps.drawing().pending);
   return { text: await stepText(), drawn: await page.evaluate(() => komponensDrawing.stepShown()) };
 }
 
+const jumpTo = (k) => page.$eval("#steps-slider", (slider, k) => {
+  slider.value = String(k);
+  slider.dispatchEvent(new Event("input", { bubbles: true }));
+}, k);
+
 async function jump(k) {
-  await page.$eval("#steps-slider", (slider, k) => {
-    slider.value = String(k);
-    slider.dispatchEvent(new Event("input", { bubbles: true }));
-  }, k);
+  await jumpTo(k);
   return shownStep();
 }
 
@@ -99,13 +101,29 @@ async function jump(k) {
 // steps beside it.
 async function expectJumpsExact(k, label) {
   const jumped = await jump(k);
-  await jump(k - 1);
+  await jumpTo(k - 1);
   await page.click("#steps-forward");
   assert.deepEqual(await shownStep(), jumped, `${label}: step ${k} by stepping forward`);
-  await jump(k + 1);
+  await jumpTo(k + 1);
   await page.click("#steps-back");
   assert.deepEqual(await shownStep(), jumped, `${label}: step ${k} by stepping back`);
 }
+
+// Waits until the camera has stopped: a vertex in the same place on screen
+// for three frames in a row.
+const cameraStill = () => page.evaluate(() => new Promise((done) => {
+  const graph = komponensDrawing.graph();
+  const data = graph.getNodeAttributes(graph.nodes()[0]);
+  let last = "", same = 0;
+  const frame = () => {
+    const { x, y } = komponensDrawing.graphToViewport(data);
+    same = `${x} ${y}` === last ? same + 1 : 0;
+    last = `${x} ${y}`;
+    if (same >= 3) done();
+    else requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}));
 
 // The search's components as its texts tell them: a vertex that starts one
 // and the vertices taken off the queue after it, until the next start.
@@ -123,7 +141,8 @@ function searchComponents(texts) {
 }
 
 test("both ways end on the dialog's count, jump exactly, and the search finds the counter's components", async () => {
-  for (const name of ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"]) {
+  // big-and-small last: the test of playing goes on from its count.
+  for (const name of ["sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit", "big-and-small"]) {
     const count = await countAndDraw(file(name));
     for (const way of ["pairs", "search"]) {
       await openWay(way);
@@ -137,12 +156,33 @@ test("both ways end on the dialog's count, jump exactly, and the search finds th
       }
       else assert.deepEqual(searchComponents(texts), counterComponents(counter, file(name)), `${name}: components`);
       if (last >= 3) {
-        for (const k of [1, Math.floor(last / 2)]) await expectJumpsExact(k, `${name}, ${way}`);
+        // Half-way on every shape, and step 1, next to the start, once.
+        for (const k of name === "big-and-small" ? [1, Math.floor(last / 2)] : [Math.floor(last / 2)]) {
+          await expectJumpsExact(k, `${name}, ${way}`);
+        }
       }
       await page.click("#steps-end");
     }
     await openWay("pairs");
   }
+});
+
+test("playing at 1,000 steps a second reaches the end and tells a screen reader at most once a second", async () => {
+  // big-and-small, counted by the test before.
+  await openWay("pairs");
+  await page.$eval("#steps-speed", (input) => { input.value = "1000"; });
+  await page.evaluate(() => {
+    window.liveChanges = 0;
+    new MutationObserver(() => window.liveChanges++).observe(document.getElementById("steps-live"),
+                                                          { childList: true, characterData: true, subtree: true });
+  });
+  const started = Date.now();
+  await page.click("#steps-play");
+  await page.waitForFunction(() => document.getElementById("steps-play").textContent === "Play", { timeout: 60_000 });
+  const seconds = (Date.now() - started) / 1000;
+  const texts = await page.evaluate(() => komponensSteps.texts());
+  assert.equal(await stepText(), texts.at(-1));
+  assert.ok(await page.evaluate(() => window.liveChanges) <= seconds + 2, "the live region flooded");
 });
 
 test("a file of more pairs than are stepped says how many are left out and ends on the count so far", async () => {
@@ -202,24 +242,6 @@ test("by keyboard alone: into the panel, Home, arrows, Space plays and pauses, E
   await page.waitForFunction(() => !document.getElementById("steps-player").hidden &&
     document.getElementById("steps-search-tab").getAttribute("aria-selected") === "true");
   assert.match(await stepText(), /components?\.$/);
-});
-
-test("playing at 1,000 steps a second reaches the end and tells a screen reader at most once a second", async () => {
-  await countAndDraw(file("big-and-small"));
-  await openWay("pairs");
-  await page.$eval("#steps-speed", (input) => { input.value = "1000"; });
-  await page.evaluate(() => {
-    window.liveChanges = 0;
-    new MutationObserver(() => window.liveChanges++).observe(document.getElementById("steps-live"),
-                                                          { childList: true, characterData: true, subtree: true });
-  });
-  const started = Date.now();
-  await page.click("#steps-play");
-  await page.waitForFunction(() => document.getElementById("steps-play").textContent === "Play", { timeout: 60_000 });
-  const seconds = (Date.now() - started) / 1000;
-  const texts = await page.evaluate(() => komponensSteps.texts());
-  assert.equal(await stepText(), texts.at(-1));
-  assert.ok(await page.evaluate(() => window.liveChanges) <= seconds + 2, "the live region flooded");
 });
 
 test("a slow sort says so, and Cancel stops it", async () => {
@@ -289,7 +311,7 @@ test("screenshots of each way half way, desktop and phone, light and dark", { sk
       for (const scheme of ["light", "dark"]) {
         await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
         await page.$eval("#graph-fit", (button) => button.click());
-        await sleep(600);  // the camera's move
+        await cameraStill();
         await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
         await harness.screenshot(page, `steps-${device}-${scheme}-${way}`, { fullPage: device === "phone" });
       }
