@@ -1,16 +1,17 @@
 // The page in Chromium against what a careless or unlucky user meets: a copy
 // of the site whose counter does not load, a file of 2 GiB and more, a file
-// changed or replaced while its count runs or after it, and drops of folders
-// and of several files.
+// changed or replaced while its count runs or after it, drops of folders
+// and of several files, and a small link that inflates to gigabytes.
 // Usage: node --test HostileTest.mjs
 //   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
+import { constants, deflateRawSync } from "node:zlib";
 
 import * as harness from "./harness.mjs";
 
@@ -297,4 +298,49 @@ test("dropped folders and several files: a folder is refused, the first file is 
   } finally {
     await closePage(page);
   }
+});
+
+// The deflate-raw of size bytes of unit over and over, made without them:
+// the first MiB, then a MiB that refers only to the 32 KiB before it, again
+// and again, then the final block.
+function inflatesTo(unit, size) {
+  const block = Buffer.alloc(1 << 20, unit);
+  const open = { level: 9, finishFlush: constants.Z_SYNC_FLUSH };
+  const first = deflateRawSync(block, open);
+  const next = deflateRawSync(block, { ...open, dictionary: block.subarray(-32768) });
+  const blocks = Math.floor(size / block.length);
+  return Buffer.concat([first, ...Array(blocks - 1).fill(next), deflateRawSync(Buffer.alloc(0))]);
+}
+
+test("a small link that inflates to gigabytes is refused in little more memory than one never inflated", async (t) => {
+  // The renderers' peaks, from the kernel: what the page took at its worst.
+  const root = await browser.target().createCDPSession();
+  const renderers = async () => (await root.send("SystemInfo.getProcessInfo")).processInfo
+    .filter((process) => process.type === "renderer").map((process) => process.id);
+  const peakMiB = (pid) => Number(readFileSync(`/proc/${pid}/status`, "utf8").match(/VmHWM:\s+(\d+)/)[1]) / 1024;
+  // Opened in a browser context of its own, so in renderers of its own: the
+  // largest peak among them.
+  const openedPeak = async (fragment) => {
+    const before = new Set(await renderers());
+    const page = await newPage();
+    try {
+      await page.goto(`${server.origin}/#${fragment}`);
+      assert.equal(await dialogWithin(page, 60_000), "This link's graph could not be read.");
+      return Math.max(...(await renderers()).filter((pid) => !before.has(pid)).map(peakMiB));
+    } finally {
+      await closePage(page);
+    }
+  };
+  // What the browser's own handling of so long an address takes, and a few MiB.
+  const SlackMiB = 16;
+  for (const [what, unit, size] of [["1 GiB of \"1 2\\n\"", "1 2\n", 2 ** 30], ["1.4 GiB of zero bytes", 0, 1.4 * 2 ** 30]]) {
+    const link = inflatesTo(unit, size).toString("base64url");
+    // The same length, refused before any inflating by its first character.
+    const never = await openedPeak(`*${link.slice(1)}`);
+    const inflated = await openedPeak(link);
+    t.diagnostic(`${what} (${link.length} characters): renderer peak ${Math.round(inflated)} MiB, ` +
+                 `${Math.round(never)} MiB for one never inflated`);
+    assert.ok(inflated < never + SlackMiB, `${what}: ${Math.round(inflated)} MiB against ${Math.round(never)} MiB`);
+  }
+  await root.detach();
 });
