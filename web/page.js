@@ -27,7 +27,7 @@ const BusyDelayMs = 250;
 const MembersFileName = "komponens-members.txt";
 const LoadFailedText = "komponens could not load its counter. Reload the page.";
 const ChangedNote = "The file changed after it was chosen; choose it again.";
-const ChangedSinceCountText = "The file has changed since it was counted. Press Count to count it again.";
+const ChangedSinceCountText = "The file has changed since it was counted. Choose it again to count it.";
 // What komponens-count says for a folder.
 const FolderText = "File access denied.";
 

@@ -21,6 +21,8 @@ const shots = resolve(process.env.KOMPONENS_SHOTS);
 
 const LoadFailed = "komponens could not load its counter. Reload the page.";
 const ChangedNote = "The file changed after it was chosen; choose it again.";
+// Count would refuse the file: it has to be chosen again.
+const ChangedSinceCount = "The file has changed since it was counted. Choose it again to count it.";
 
 const dir = mkdtempSync(join(tmpdir(), "komponens-hostile-"));
 const downloads = join(dir, "downloads");
@@ -248,7 +250,7 @@ test("a file edited or deleted after its count: its results are withdrawn on foc
       if (when === "focus") await page.evaluate(() => window.dispatchEvent(new Event("focus")));
       else await page.click("#download");
       const what = `${change.name}, then ${when}`;
-      assert.match(await dialogWithin(page, 5000), /count it again/, what);
+      assert.equal(await dialogWithin(page, 5000), ChangedSinceCount, what);
       await harness.closeDialog(page);
       assert.equal(await resultShown(page), false, `${what}: the old results still shown`);
     }
