@@ -6,7 +6,7 @@ import { clearDrawing, showDrawing } from "./draw.js";
 
 import { currentFile } from "./typed.js";
 import { startSharing } from "./share.js";
-import "./offline.js";
+import { serverReachable } from "./offline.js";
 
 const fileInput = document.getElementById("file");
 const form = document.getElementById("count-form");
@@ -26,6 +26,8 @@ const outcome = document.getElementById("outcome");
 const BusyDelayMs = 250;
 const MembersFileName = "komponens-members.txt";
 const LoadFailedText = "komponens could not load its counter. Reload the page.";
+// Offline a reload brings nothing new: the kept files are mended only online.
+const OfflineLoadFailedText = "komponens could not load its counter. Open the page once while online to repair it.";
 const ChangedNote = "The file changed after it was chosen; choose it again.";
 const ChangedSinceCountText = "The file has changed since it was counted. Choose it again to count it.";
 // What komponens-count says for a folder.
@@ -187,19 +189,23 @@ function countAnswered(reply) {
 
 // The counter did not load or broke: the page's fault, not the file's. The
 // next Count tries a fresh worker.
-function counterFailed() {
+async function counterFailed() {
   worker?.terminate();
   worker = null;
-  if (!running) return;
+  const failed = running;
+  if (!failed) return;
+  const text = (await serverReachable()) ? LoadFailedText : OfflineLoadFailedText;
+  // Stopped meanwhile: nothing of it shows.
+  if (running !== failed) return;
   endCount();
-  showMessage(LoadFailedText, "en");
+  showMessage(text, "en");
 }
 
 // Stops the running count with its worker, so that nothing it would have
 // answered ever shows; a fresh worker waits for the next Count.
 function stopCount() {
   if (!running) return;
-  worker.terminate();
+  worker?.terminate();
   worker = startWorker();
   endCount();
 }
