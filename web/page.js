@@ -247,9 +247,10 @@ fileInput.addEventListener("change", () => {
   clearResult();
 });
 document.getElementById("typed").addEventListener("input", clearResult);
-// A link opened: counted as Count would, unless a count is under way.
+// A link opened, damaged or not, is a graph chosen: it ends the running
+// count, as a file chosen does, and is counted (or said to be unreadable).
 startSharing((error) => {
-  if (countButton.disabled) return;
+  stopCount();
   dialog.close();
   count(error);
 });

@@ -69,16 +69,25 @@ async function openPage() {
 // A page whose worker is a stand-in that holds every count until the page
 // says "answer" on the "stand-in" channel, then answers them all in order:
 // a count lasts as long as the test needs, and a stopped count that still
-// answers can be caught at a point of the test's choosing.
+// answers can be caught at a point of the test's choosing. The page's
+// window.held lists what the channel carried, the names held among it.
 async function openSlowPage() {
   const page = await newPage();
   await page.setRequestInterception(true);
   page.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
     request.respond({ contentType: "text/javascript", body: `const held = [];
-      new BroadcastChannel("stand-in").onmessage = () => held.splice(0).forEach((name) =>
+      const channel = new BroadcastChannel("stand-in");
+      channel.onmessage = () => held.splice(0).forEach((name) =>
         postMessage({ counted: true, text: "done " + name, sizes: "1\\t10000\\n", members: "" }));
-      onmessage = ({ data }) => held.push(data.file.name);` });
+      onmessage = ({ data }) => {
+        held.push(data.file.name);
+        channel.postMessage(data.file.name);
+      };` });
+  });
+  await page.evaluateOnNewDocument(() => {
+    window.held = [];
+    new BroadcastChannel("stand-in").onmessage = ({ data }) => window.held.push(data);
   });
   await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
   // Every text the dialog opens with, in order.
@@ -224,6 +233,57 @@ test("another file chosen or dropped during a count stops it; Cancel stops it to
     await page.waitForFunction(() => document.activeElement.id === "count");
     assert.deepEqual(await countReleased(page, laterFile), ["done later.txt"],
                      "the dialogs after the cancelled count was let go");
+  } finally {
+    await closePage(page);
+  }
+});
+
+test("a link opened during a count, by address or Forward, or damaged, ends the count and is counted or refused", async () => {
+  const slowFile = writeCase("slow.txt", "");
+  const laterFile = writeCase("later.txt", "");
+  const link = deflateRawSync("1 2\n").toString("base64url");
+  const page = await openSlowPage();
+  const setHash = (hash) => page.evaluate((hash) => { location.hash = hash; }, hash);
+  // Lets the link's count answer once the stand-in holds it.
+  const answerLink = async () => {
+    await page.waitForFunction(() => window.held.includes("typed edges"));
+    await page.evaluate(() => {
+      window.held = [];
+      new BroadcastChannel("stand-in").postMessage("answer");
+    });
+  };
+  const dialogSaid = async () => {
+    await page.waitForFunction(() => window.dialogTexts.length > 0 && document.getElementById("message").open);
+    return page.evaluate(() => window.dialogTexts.splice(0));
+  };
+  const cases = [
+    ["opened", () => setHash(link), "done typed edges"],
+    ["Forward", () => page.evaluate(() => history.forward()), "done typed edges"],
+    ["damaged", () => setHash("AAAA"), "This link's graph could not be read."],
+  ];
+  try {
+    for (const [how, open, want] of cases) {
+      if (how === "Forward") {
+        // The link one step ahead in the history.
+        await setHash(link);
+        await answerLink();
+        await dialogSaid();
+        await harness.closeDialog(page);
+        await page.evaluate(() => history.back());
+        await page.waitForFunction(() => location.hash === "");
+      }
+      await harness.choose(page, slowFile);
+      await page.click("#count");
+      await page.waitForFunction(() => document.getElementById("count").disabled);
+      await open();
+      if (want.startsWith("done")) await answerLink();
+      assert.deepEqual(await dialogSaid(), [want], `a link ${how} during a count`);
+      assert.equal(await resultShown(page), want.startsWith("done"), `${how}: the results shown`);
+      await harness.closeDialog(page);
+      assert.ok(await countEnabled(page), `${how}: Count still disabled`);
+      // Nothing of the count the link ended shows later.
+      assert.deepEqual(await countReleased(page, laterFile), ["done later.txt"], `${how}: after the link`);
+    }
   } finally {
     await closePage(page);
   }
