@@ -164,6 +164,10 @@ function count(error) {
 function showBusy(shown) {
   busy.hidden = !shown;
   cancelButton.hidden = !shown;
+  // Count, disabled, let the focus fall to the page: the keyboard's next
+  // step is Cancel. A focus the user moved elsewhere stays.
+  const active = document.activeElement;
+  if (shown && (!active || active === document.body || active === countButton)) cancelButton.focus();
 }
 
 // The end of the running count, whatever ended it.
@@ -255,9 +259,14 @@ startSharing((error) => {
   count(error);
 });
 
-cancelButton.addEventListener("click", () => {
+function cancelCount() {
   stopCount();
   countButton.focus();
+}
+
+cancelButton.addEventListener("click", cancelCount);
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Escape" && running) cancelCount();
 });
 
 window.addEventListener("focus", checkResult);

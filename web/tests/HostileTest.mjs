@@ -238,6 +238,33 @@ test("another file chosen or dropped during a count stops it; Cancel stops it to
   }
 });
 
+test("by keyboard during a count: Cancel takes the focus when it shows, Esc or Cancel stops it, Count has the focus back", async () => {
+  const slowFile = writeCase("slow.txt", "");
+  const laterFile = writeCase("later.txt", "");
+  const page = await openSlowPage();
+  const focusOn = (id, what) => page.waitForFunction((id) => document.activeElement?.id === id, { timeout: 10_000 }, id)
+    .catch(async () => assert.fail(`${what}: the focus on ${await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName)}`));
+  try {
+    await harness.choose(page, slowFile);
+    for (const key of ["Escape", "Enter", " "]) {
+      await page.focus("#count");
+      await page.keyboard.press("Enter");
+      await page.waitForSelector("#cancel", { visible: true });
+      await focusOn("cancel", `"Counting…" shown, then ${JSON.stringify(key)}`);
+      await page.keyboard.press(key);
+      await page.waitForFunction(() => document.getElementById("busy").hidden);
+      await focusOn("count", `the count stopped by ${JSON.stringify(key)}`);
+      assert.equal(await dialogOpen(page), false, key);
+    }
+    // Nothing of the stopped counts shows; a count that ends opens the
+    // dialog, which gives the focus back to Count.
+    assert.deepEqual(await countReleased(page, laterFile), ["done later.txt"]);
+    await focusOn("count", "the dialog closed");
+  } finally {
+    await closePage(page);
+  }
+});
+
 test("a link opened during a count, by address or Forward, or damaged, ends the count and is counted or refused", async () => {
   const slowFile = writeCase("slow.txt", "");
   const laterFile = writeCase("later.txt", "");
