@@ -10,8 +10,9 @@ import { drawnComponents } from "./components.js";
 
 // The count's own limit on the edges it hands over: see Binding.cpp.
 const MaxDrawnEdges = 50_000;
-// The list names the first ListedMax components and says how many more.
-const ListedMax = 100;
+// The list names ListedStep components at first, and ListedStep more at
+// each "Show more", so that the keyboard reaches every one.
+const ListedStep = 100;
 // Okabe and Ito's colours, which people with colour-blindness tell apart,
 // for the largest components; their black would vanish on the dark scheme,
 // so a grey takes its place. The other components take the scheme's --graph-rest.
@@ -75,8 +76,9 @@ export function clearDrawing() {
   section.removeAttribute("data-state");
   summary.textContent = "";
   list.replaceChildren();
-  more.textContent = "";
+  more.replaceChildren();
   panel.hidden = true;
+  fitButton.disabled = saveButton.disabled = true;
 }
 
 // reply is the worker's reply to a successful count: its edges (ends in
@@ -113,6 +115,7 @@ export function showDrawing(reply) {
     if (await draw(edges, places)) {
       view.classList.remove("laying-out");
       section.dataset.state = "drawn";
+      fitButton.disabled = saveButton.disabled = false;
     }
   };
   layout.onerror = () => {
@@ -172,19 +175,44 @@ async function draw(edges, { x, y }) {
   // to sigma: it selects (or ends the selection) all the same.
   for (const prefix of ["click", "doubleClick"]) {
     renderer.on(`${prefix}Node`, ({ node }) => select(graph.getNodeAttribute(node, "leader")));
-    renderer.on(`${prefix}Stage`, () => select(null));
+    renderer.on(`${prefix}Stage`, ({ event }) => {
+      const node = vertexAt(event);
+      select(node === null ? null : graph.getNodeAttribute(node, "leader"));
+    });
   }
   return true;
 }
 
+// The vertex whose disc, as drawn, holds the point (the nearest, if several),
+// or null. Sigma finds vertices in a picture of half the resolution, where a
+// small vertex loses pixels of its disc, even its centre; a click it finds
+// on no vertex is checked here.
+function vertexAt(point) {
+  let found = null;
+  let nearest = Infinity;
+  renderer.getGraph().forEachNode((node) => {
+    const data = renderer.getNodeDisplayData(node);
+    const at = renderer.framedGraphToViewport(data);
+    const distance = Math.hypot(at.x - point.x, at.y - point.y);
+    if (distance <= renderer.scaleSize(data.size) && distance < nearest) {
+      found = node;
+      nearest = distance;
+    }
+  });
+  return found;
+}
+
+// Lists ListedStep more components, and below them how many are left with
+// a button for the next ones.
 function showList() {
-  list.replaceChildren(...components.slice(0, ListedMax).map(({ leader, members }) => {
+  const from = list.children.length;
+  list.append(...components.slice(from, from + ListedStep).map(({ leader, members }) => {
     const item = document.createElement("li");
     const button = document.createElement("button");
     button.type = "button";
     // Its size, and its smallest vertex to tell it from others of that size.
     button.textContent = `${plural(members.length, "vertex", "vertices")}: ${leader}, …`;
-    button.setAttribute("aria-pressed", "false");
+    button.setAttribute("aria-pressed", String(selected === leader));
     button.dataset.leader = leader;
     button.addEventListener("click", () => {
       select(selected === leader ? null : leader);
@@ -193,8 +221,19 @@ function showList() {
     item.append(button);
     return item;
   }));
-  const rest = components.length - ListedMax;
-  more.textContent = rest > 0 ? `and ${plural(rest, "more component", "more components")}` : "";
+  const rest = components.length - list.children.length;
+  more.replaceChildren();
+  if (rest <= 0) return;
+  const next = document.createElement("button");
+  next.type = "button";
+  next.className = "secondary";
+  next.textContent = `Show ${number(Math.min(rest, ListedStep))} more`;
+  next.addEventListener("click", () => {
+    showList();
+    // The keyboard goes on where the list does.
+    list.children[from + ListedStep].querySelector("button").focus();
+  });
+  more.append(`and ${plural(rest, "more component", "more components")} `, next);
 }
 
 // Selects the component named by leader, or none for null.
@@ -281,5 +320,7 @@ Object.defineProperty(globalThis, "komponensDrawing", {
   value: Object.freeze({
     graph: () => renderer?.getGraph() ?? null,
     graphToViewport: (point) => renderer.graphToViewport(point),
+    // A vertex's radius on screen.
+    radius: (node) => renderer.scaleSize(renderer.getNodeDisplayData(node).size),
   }),
 });
