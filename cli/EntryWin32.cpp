@@ -17,8 +17,8 @@
 #include "TextWin32.h"
 
 int wmain(int argc, wchar_t** wideArgv) {
-  // LF line ends, as elsewhere: text mode would write CR LF.
-  _setmode(_fileno(stdout), _O_BINARY);
+  // LF line ends, as elsewhere: text mode would write CR LF. Standard
+  // output needs no mode: Output.cpp writes it past the C library.
   _setmode(_fileno(stderr), _O_BINARY);
   // A console shows the UTF-8 bytes as the characters they are only under
   // this code page; a file or a pipe takes the bytes as they are.

@@ -120,19 +120,42 @@ same_shell "a socket" 'on_socket two-edges.txt $run -'
 # reading that fails with its error 1; Linux says 9, Windows itself 6.
 other_gives "closed standard input" 1 'I/O error 1.\n' "" '$run - <&-'
 
-# A reader that leaves after the first line: on Linux SIGPIPE ends the
-# program; on Windows it ends just as quietly, with status 1. Standard input,
-# the second file, only ends once the reader has gone, so the next line is
-# sure to meet a closed pipe.
-rm -f gone
-{ while [ ! -e gone ]; do sleep 0.02; done; } | run_other two-edges.txt - two-edges.txt 2>other.err |
-  { head -n 1 >first.txt; exec 0<&-; touch gone; }
-status=${PIPESTATUS[1]}
-if [ "$status" != 1 ] || [ -s other.err ] || [ "$(cat first.txt)" != "Komponensek száma: 9998" ]; then
-  echo "FAIL pipe closed early: exit status $status (expected 1), standard error and the first line:"
-  cat other.err first.txt
-  failures=$((failures + 1))
-fi
+# reader_leaves NAME READER WANT ARGS...: the other program writes into a pipe
+# whose reader, the shell command READER, reads WANT and then closes it. On
+# Linux SIGPIPE ends the program; on Windows it ends just as quietly, with
+# status 1. Its standard input only ends once the reader has gone, so a -
+# waits for that.
+reader_leaves() {
+  local name=$1 reader=$2 want=$3 status
+  shift 3
+  rm -f gone
+  { while [ ! -e gone ]; do sleep 0.02; done; } | run_other "$@" 2>other.err |
+    { eval "$reader" >read.txt; exec 0<&-; touch gone; }
+  status=${PIPESTATUS[1]}
+  if [ "$status" != 1 ] || [ -s other.err ] || [ "$(cat read.txt)" != "$want" ]; then
+    echo "FAIL pipe closed $name: exit status $status (expected 1), standard error and what was read:"
+    cat other.err read.txt
+    failures=$((failures + 1))
+  fi
+}
+
+# Waits until the pipe on standard input holds more than $1 bytes, unread.
+pipe_holds_more_than() {
+  perl -e 'require "sys/ioctl.ph"; my $n = pack("L", 0);
+    for (1 .. 1500) { ioctl(STDIN, FIONREAD(), $n) or die; exit if unpack("L", $n) > $ARGV[0];
+      select(undef, undef, undef, 0.02) }
+    die "the pipe never held more than $ARGV[0] bytes\n"' "$1"
+}
+
+# The --members block of a file is some 49 KB, so two of them are more than
+# the 64 KiB a pipe holds: once it holds more than the first, the second
+# write has begun and cannot end before the reader leaves, which cuts it
+# short.
+first_block=$({ echo "==> two-edges.txt <=="; run_host --members two-edges.txt; } | wc -c)
+reader_leaves "before the first write" ":" "" - two-edges.txt
+reader_leaves "between two writes" "head -n 1" "Komponensek száma: 9998" two-edges.txt - two-edges.txt
+reader_leaves "in the middle of a write" "pipe_holds_more_than $first_block" "" \
+  --members two-edges.txt two-edges.txt
 
 [ $failures = 0 ] && echo "all ${#files[@]} files and the runs over them gave the same output"
 [ $failures = 0 ]

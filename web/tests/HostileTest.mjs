@@ -79,7 +79,7 @@ async function openSlowPage() {
     request.respond({ contentType: "text/javascript", body: `const held = [];
       const channel = new BroadcastChannel("stand-in");
       channel.onmessage = () => held.splice(0).forEach((name) =>
-        postMessage({ counted: true, text: "done " + name, sizes: "1\\t10000\\n", members: "" }));
+        postMessage({ counted: true, text: "done " + name, sizes: "1\\t10000\\n", members: "", maxDrawnEdges: 50000 }));
       onmessage = ({ data }) => {
         held.push(data.file.name);
         channel.postMessage(data.file.name);
@@ -420,8 +420,10 @@ test("a small link that inflates to gigabytes is refused in little more memory t
       await closePage(page);
     }
   };
-  // What the browser's own handling of so long an address takes, and a few MiB.
-  const SlackMiB = 16;
+  // What the browser's own handling of so long an address takes, and room
+  // for a peak's run-to-run spread (about 10 MiB): a link inflated whole
+  // takes a GiB more.
+  const SlackMiB = 32;
   for (const [what, unit, size] of [["1 GiB of \"1 2\\n\"", "1 2\n", 2 ** 30], ["1.4 GiB of zero bytes", 0, 1.4 * 2 ** 30]]) {
     const link = inflatesTo(unit, size).toString("base64url");
     // The same length, refused before any inflating by its first character.
