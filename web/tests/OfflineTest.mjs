@@ -5,9 +5,9 @@
 // Chromium finds nothing against installing it; and no request leaves the
 // origin, the service worker's own included.
 // Usage: node --test OfflineTest.mjs
-//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -16,7 +16,6 @@ import * as harness from "./harness.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
-const shots = resolve(process.env.KOMPONENS_SHOTS);
 
 const dir = mkdtempSync(join(tmpdir(), "komponens-offline-"));
 let server;
@@ -51,7 +50,6 @@ const cacheNames = () => page.evaluate(() => caches.keys());
 const updateShown = () => page.$eval("#update", (banner) => !banner.hidden);
 
 before(async () => {
-  mkdirSync(shots, { recursive: true });
   server = await harness.serveSite(site);
   browser = await harness.launchBrowser(join(dir, "profile"));
   await watchServiceWorkers();
@@ -96,7 +94,7 @@ test("a new build waits, offered on the page, until the user switches to it; the
   assert.match(await page.$eval("#update", (banner) => banner.textContent),
                /new version[^]*clears the chosen file and the results[^]*Switch now/);
   assert.deepEqual((await cacheNames()).sort(), [`komponens-${version}`, "komponens-next"]);
-  await page.screenshot({ path: join(shots, "desktop-light-update.png") });
+  await harness.screenshot(page, "desktop-light-update");
   // Nothing changes until the user says so: a reload, or a count, keeps the old build.
   await page.reload({ waitUntil: "networkidle0" });
   await page.waitForFunction(() => !document.getElementById("update").hidden);
