@@ -4,12 +4,10 @@
 // and fails with the same error at the same place.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "Graph.h"
 #include "Host.h"
-#include "PlainLine.h"
 #include "TextFile.h"
 
 // Pairs a file may hold: each one takes two of the MaxEdges entries.
@@ -24,7 +22,11 @@ constexpr int32_t MaxPairs = MaxEdges / 2;
 // handed before stay handed. The file is closed (an open file let go) either
 // way. take is inlined, so the loop costs what it did when it wrote the table
 // itself.
-template <class TTake>
+//
+// With CountLines, take(a, b, file.PairLine()) is also given the line of the file
+// (counted by LF, from 1) on which b stands; without it the loop counts
+// nothing.
+template <bool CountLines = false, class TTake>
 int32_t ReadPairs(TTake&& take) {
   // A raise leaves through the file's destructor, which closes it.
   TTextFile file;
@@ -34,38 +36,11 @@ int32_t ReadPairs(TTake&& take) {
     file.Assign(PathBoxText());
   file.Reset();
   file.CheckIO();
+  if constexpr (CountLines) file.CountLines();
 
-  // A plain line gives what the exact pass below would give for it; any
-  // other line takes that pass. After a line the fast path left, it is not
-  // tried for a while, so that a file of lines it never takes (hexadecimal,
-  // say) costs no more than before: the wait doubles with each miss in a row,
-  // up to 63 lines, and a line taken ends it. Turned off, it waits forever
-  // (more passes than any file has).
-  int32_t wait = TTextFile::PlainLineFastPath ? 0 : INT32_MAX, nextWait = 0;
   int32_t pairs = 0;
-  for (;;) {
-    int32_t a, b;
-    if (wait == 0 && file.ReadPlainLine(a, b)) {
-      nextWait = 0;
-    } else {
-      if (wait > 0) {
-        --wait;
-      } else {
-        wait = nextWait;
-        nextWait = std::min(2 * nextWait + 1, 63);
-      }
-      const bool atEnd = file.Eof();
-      file.CheckIO();
-      if (atEnd) break;
-
-      // Both reads and the skip run before any error is raised, so a bad
-      // number is reported with the rest of its line already consumed.
-      a = file.ReadInt();
-      b = file.ReadInt();
-      file.ReadLn();
-      file.CheckIO();
-    }
-
+  int32_t a, b;
+  while (file.ReadPair<CountLines>(a, b)) {
     // (0, 0) is what blanks after the last pair read as: no edge, no error.
     // On a full table it is dropped rather than refused.
     const bool blankPass = a == 0 && b == 0;
@@ -76,7 +51,10 @@ int32_t ReadPairs(TTake&& take) {
       if (blankPass) continue;
       throw EInOutError("Too many edges", ErrInvalidInput);
     }
-    take(a, b);
+    if constexpr (CountLines)
+      take(a, b, file.PairLine());
+    else
+      take(a, b);
     ++pairs;
   }
   file.Close();

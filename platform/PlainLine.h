@@ -1,21 +1,23 @@
 // The reader's fast path: one plain line read in a few steps, beside the
-// exact pass (ReadInt, ReadInt, ReadLn) that reads any line byte by byte.
+// exact pass (ReadInt, ReadInt, ReadLn) that reads any line byte by byte;
+// TTextFile::ReadPair decides which one reads a line.
 //
 // A plain line is: blanks (space or tab), 1 to 5 decimal digits, blanks (at
 // least one), 1 to 5 decimal digits, blanks, an optional CR, LF. On such a
 // line the exact pass gives the two numbers, records no error and leaves the
-// cursor just past the LF; ReadPlainLine gives the same numbers and leaves the
-// cursor at the same byte. Any other line (and a plain one it cannot see
-// whole) is left to the exact pass untouched.
+// cursor just past the LF; Take gives the same numbers and leaves the cursor
+// at the same byte. Any other line (and a plain one it cannot see whole) is
+// left to the exact pass untouched.
 //
 // What it assumes:
 // - The line, its LF included, lies within the 16 bytes at the cursor
 //   (kBlock); a longer one takes the exact pass.
-// - kPadding bytes after the sentinel can be loaded: the buffer is allocated
-//   that much longer, and so is the sentinel the cursor rests on before the
-//   first read. Those bytes and any after the sentinel may hold anything from
-//   an earlier read; the sentinel, a Ctrl-Z, is in no class a plain line
-//   takes, so a line that reaches it or the real end of data is never plain.
+// - kLoadsPast bytes after the sentinel can be loaded: the reader's buffer is
+//   allocated that much longer (TTextFile::kPadding), and so is the sentinel
+//   the cursor rests on before the first read. Those bytes and any after the
+//   sentinel may hold anything from an earlier read; the sentinel, a Ctrl-Z,
+//   is in no class a plain line takes, so a line that reaches it or the real
+//   end of data is never plain.
 // - At most 5 digits a number: no overflow, no range to check here; the
 //   caller checks the vertex range as after the exact pass.
 // - Numbers are read from 8-byte words taken in little-endian order, the
@@ -26,8 +28,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-#include "TextFile.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -40,7 +40,8 @@
 namespace plain_line {
 
 constexpr int kBlock = 16;
-static_assert(TTextFile::kPadding >= kBlock + 8, "the digit words load up to 22 bytes past the cursor");
+// The digit words load up to 22 bytes past the cursor.
+constexpr int kLoadsPast = kBlock + 8;
 
 // One bit a byte of the 16 at p (bit i for p[i]), by class.
 struct TClasses {
@@ -138,11 +139,11 @@ inline void TwoShortNumbers(const unsigned char* p, int m, const unsigned char* 
   b = static_cast<int32_t>(w >> 48);
 }
 
-}  // namespace plain_line
-
-inline bool TTextFile::ReadPlainLine(int32_t& a, int32_t& b) {
-  using namespace plain_line;
-  const TClasses c = Classify(pos_);
+// Reads the plain line at cursor: stores its numbers, moves cursor past its
+// LF and returns true, as ReadInt, ReadInt, ReadLn would have. Otherwise
+// returns false and leaves cursor where it is.
+inline bool Take(const unsigned char*& cursor, int32_t& a, int32_t& b) {
+  const TClasses c = Classify(cursor);
   if (c.Lf == 0) return false;
   const int lf = std::countr_zero(c.Lf);
   const uint32_t line = (uint32_t{1} << lf) - 1;  // the bytes before the LF
@@ -156,12 +157,14 @@ inline bool TTextFile::ReadPlainLine(int32_t& a, int32_t& b) {
   const int first = std::countr_zero(starts), last = std::countr_zero(second);
   const int firstLength = std::countr_one(digits >> first), lastLength = std::countr_one(digits >> last);
   if (firstLength < 5 && lastLength < 5) {
-    TwoShortNumbers(pos_ + first, firstLength, pos_ + last, lastLength, a, b);
+    TwoShortNumbers(cursor + first, firstLength, cursor + last, lastLength, a, b);
   } else {
     if (firstLength > 5 || lastLength > 5) return false;
-    a = Digits(pos_ + first, firstLength);
-    b = Digits(pos_ + last, lastLength);
+    a = Digits(cursor + first, firstLength);
+    b = Digits(cursor + last, lastLength);
   }
-  pos_ += lf + 1;
+  cursor += lf + 1;
   return true;
 }
+
+}  // namespace plain_line

@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned char kCtrlZ = 26;
@@ -57,7 +59,7 @@ bool ParseNumber(const unsigned char* text, size_t length, int32_t& value) {
   return true;
 }
 
-TTextFile::TTextFile() : pos_(kNoData), end_(kNoData) {}
+TTextFile::TTextFile() : pos_(kNoData), end_(kNoData), lineMark_(kNoData) {}
 
 TTextFile::~TTextFile() { Close(); }
 
@@ -83,6 +85,7 @@ void TTextFile::Reset() {
     if (file_ == kNoFile) return Fail(code, message);
   }
   exhausted_ = false;
+  wait_ = nextWait_ = 0;
   if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1 + kPadding);
 }
 
@@ -97,7 +100,7 @@ void TTextFile::Close() {
   }
   file_ = kNoFile;
   exhausted_ = true;
-  pos_ = end_ = kNoData;
+  pos_ = end_ = lineMark_ = kNoData;
 }
 
 void TTextFile::Fail(int code, const std::string& message) {
@@ -115,6 +118,7 @@ void TTextFile::RaisePending() {
 // read failure (which becomes the pending error), or when nothing is open.
 bool TTextFile::Fill() {
   if (exhausted_) return false;
+  if (countLines_) Line();
   int code;
   const ptrdiff_t n = FileRead(file_, buffer_.get(), kBufferSize, code);
   if (n <= 0) {
@@ -123,7 +127,7 @@ bool TTextFile::Fill() {
     return false;
   }
   buffer_[n] = kCtrlZ;
-  pos_ = buffer_.get();
+  pos_ = lineMark_ = buffer_.get();
   end_ = pos_ + n;
   return true;
 }
@@ -199,4 +203,23 @@ void TTextFile::ReadLn() {
     if (c == kCtrlZ && !Refilled()) return;
     if (c != kCtrlZ) ++pos_;
   }
+}
+
+bool TTextFile::ReadPairExactly(int32_t& a, int32_t& b) {
+  if (wait_ > 0) {
+    --wait_;
+  } else {
+    wait_ = nextWait_;
+    nextWait_ = std::min(2 * nextWait_ + 1, 63);
+  }
+  const bool atEnd = Eof();
+  CheckIO();
+  if (atEnd) return false;
+  // Both reads and the skip run before any error is raised.
+  a = ReadInt();
+  b = ReadInt();
+  if (countLines_) pairLine_ = Line();
+  ReadLn();
+  CheckIO();
+  return true;
 }

@@ -6,25 +6,39 @@
 // Errors are not raised by the operations themselves: each one records its
 // failure as the pending error (a later one replaces an earlier one) and goes
 // on, and CheckIO() raises it. That lets a caller finish a whole line before
-// it reports what went wrong on it.
+// it reports what went wrong on it. ReadPair, which reads a whole line, is
+// the one operation that raises.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "InOutError.h"
 #include "OsFile.h"
+#include "PlainLine.h"
 
 class TTextFile {
  public:
   static constexpr size_t kBufferSize = 1 << 18;  // bytes per read
-  // Bytes after the sentinel that ReadPlainLine may load (and ignore).
+  // Bytes after the sentinel that the fast path may load (and ignore).
   static constexpr size_t kPadding = 32;
+  static_assert(kPadding >= plain_line::kLoadsPast);
 
-  // Off, ReadPairs reads every line by the exact pass alone: the tests that
-  // hold the fast path to it turn it off.
-  static inline bool PlainLineFastPath = true;
+  // While one lives, readers made meanwhile read every line by the exact
+  // pass alone, never trying the fast path: the checks that hold the fast
+  // path to the exact pass read each file both ways.
+  class TExactPassOnly {
+   public:
+    TExactPassOnly() : was_(exactPassOnly_) { exactPassOnly_ = true; }
+    ~TExactPassOnly() { exactPassOnly_ = was_; }
+    TExactPassOnly(const TExactPassOnly&) = delete;
+    TExactPassOnly& operator=(const TExactPassOnly&) = delete;
+
+   private:
+    bool was_;
+  };
 
   TTextFile();
   TTextFile(const TTextFile&) = delete;
@@ -59,11 +73,37 @@ class TTextFile {
   // data. A CR alone ends nothing.
   void ReadLn();
 
-  // The fast path for a plain line (see PlainLine.h, which defines it): when
-  // the line at the cursor is plain and wholly read in, stores its numbers,
-  // leaves the cursor after its LF and returns true, as ReadInt, ReadInt,
-  // ReadLn would have. Otherwise returns false and consumes nothing.
-  bool ReadPlainLine(int32_t& a, int32_t& b);
+  // Reads the next pair: ReadInt, ReadInt, ReadLn, then raises what they
+  // recorded, so a bad number is reported with the rest of its line
+  // consumed. False at the end of data, once a read failure met there is
+  // raised. A plain line that is wholly read in takes the fast path
+  // (PlainLine.h), which gives the same numbers and leaves the cursor at the
+  // same byte. After a line the fast path left, it is not tried for a while,
+  // so that a file of lines it never takes (hexadecimal, say) costs no more
+  // than before: the wait doubles with each miss in a row, up to 63 lines,
+  // and a line taken ends it. Inline, so that a reading loop runs the fast
+  // path without a call. With CountLines (after CountLines()), PairLine()
+  // then gives the pair's line.
+  template <bool CountLines = false>
+  bool ReadPair(int32_t& a, int32_t& b);
+
+  // From here on the reader knows the line of the file the cursor is on
+  // (counted by LF, from 1, from where it now stands): Line() gives it. The
+  // bytes are counted only when Line() asks, and those a refill drops
+  // before it, so a reader not asked reads as fast as before.
+  void CountLines() {
+    countLines_ = true;
+    lineMark_ = pos_;
+    line_ = 1;
+  }
+  int64_t Line() {
+    line_ += std::count(lineMark_, pos_, static_cast<unsigned char>('\n'));
+    lineMark_ = pos_;
+    return line_;
+  }
+  // While lines are counted, the line of the last pair's second number (a
+  // pair split over two lines belongs to its second).
+  int64_t PairLine() const { return pairLine_; }
 
   // Closes the file (or lets a file it was given go); harmless when it is
   // not open.
@@ -77,6 +117,7 @@ class TTextFile {
  private:
   static constexpr int kEnd = -1;  // Peek()'s value at the end of data
 
+  bool ReadPairExactly(int32_t& a, int32_t& b);
   int Peek();
   bool Fill();
   bool Refilled();
@@ -94,10 +135,30 @@ class TTextFile {
   const unsigned char* pos_;  // next unread byte
   const unsigned char* end_;  // the sentinel after the bytes read
   bool exhausted_ = false;              // physical end met, or a read failed
+  bool countLines_ = false;
+  int64_t pairLine_ = 0;
+  const unsigned char* lineMark_ = nullptr;  // the first byte Line() has not counted
+  int64_t line_ = 1;                         // the line lineMark_ is on
 
   int pendingCode_ = 0;
   std::string pendingMessage_;
+
+  static inline bool exactPassOnly_ = false;  // while a TExactPassOnly lives
+  const bool plainLines_ = !exactPassOnly_;  // ReadPair may try the fast path
+  int32_t wait_ = 0;      // lines ReadPair reads exactly before it tries again
+  int32_t nextWait_ = 0;  // the wait after the next miss
 };
+
+template <bool CountLines>
+inline bool TTextFile::ReadPair(int32_t& a, int32_t& b) {
+  if (wait_ == 0 && plainLines_ && plain_line::Take(pos_, a, b)) {
+    nextWait_ = 0;
+    // The line's one LF is read already.
+    if constexpr (CountLines) pairLine_ = Line() - 1;
+    return true;
+  }
+  return ReadPairExactly(a, b);
+}
 
 // Converts one run of non-blank bytes: decimal with an optional sign, or
 // hexadecimal after "$", "x", "X", "0x" or "0X" (at most eight significant
