@@ -212,7 +212,10 @@ async function draw(edges, { x, y }) {
     }
   }
   // Vertices and edges marked by Find or a path in the text's colour and
-  // larger, over any selection.
+  // larger, over any selection. Sigma takes the graph in one task, the
+  // page's longest of a drawing: a measure of its own, for
+  // bench/page-draw.mjs and the browser's profiler.
+  const handing = performance.now();
   renderer = newRenderer(graph, {
     renderLabels: false,
     // Many edges slow a move: they show again when it stops.
@@ -236,6 +239,11 @@ async function draw(edges, { x, y }) {
     },
   });
   if (!renderer) return false;
+  try {
+    performance.measure("komponens: sigma takes the graph", { start: handing });
+  } catch {
+    // a browser whose measures take no options (before 2022)
+  }
   // A click soon after another, wherever it lands, is only a double click
   // to sigma: it selects (or ends the selection) all the same. With Shift
   // after another, it asks for the path between the two, and sigma does not
