@@ -6,26 +6,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "Graph.h"
 #include "Host.h"
-#include "PlainLine.h"
 #include "TextFile.h"
 
 // Pairs a file may hold: each one takes two of the MaxEdges entries.
 constexpr int32_t MaxPairs = MaxEdges / 2;
 
+using TPair = plain_line::TPair;
+
 // Reads the edge list named by the path box, or the open file bound in its
 // place (see Host.h): two numbers a pass, the rest of each line skipped.
-// Hands every pair accepted to take(a, b) in file order, the blank pair
-// (0, 0) included, and returns how many it handed. Throws EInOutError when
-// the file cannot be opened or read, holds a bad number, a pair outside
-// 1..MaxVertex other than (0, 0), or more than MaxPairs pairs; the pairs
-// handed before stay handed. The file is closed (an open file let go) either
-// way. take is inlined, so the loop costs what it did when it wrote the table
-// itself.
-template <class TTake>
-int32_t ReadPairs(TTake&& take) {
+// Puts every pair accepted into sink in file order, the blank pair (0, 0)
+// included, and returns how many it put. The sink gives room for one pair or
+// more, sink.Room() (a std::span<TPair>), and is told by sink.Filled(n) that
+// the first n pairs of it were written. Throws EInOutError when the file
+// cannot be opened or read, holds a bad number, a pair outside 1..MaxVertex
+// other than (0, 0), or more than MaxPairs pairs; the pairs put before stay
+// put. The file is closed (an open file let go) either way.
+template <class TSink>
+int32_t ReadPairsInto(TSink& sink) {
   // A raise leaves through the file's destructor, which closes it.
   TTextFile file;
   if (const std::optional<TFileHandle> input = InputFile())
@@ -35,7 +37,7 @@ int32_t ReadPairs(TTake&& take) {
   file.Reset();
   file.CheckIO();
 
-  // A plain line gives what the exact pass below would give for it; any
+  // Plain lines give what the exact pass below would give for them; any
   // other line takes that pass. After a line the fast path left, it is not
   // tried for a while, so that a file of lines it never takes (hexadecimal,
   // say) costs no more than before: the wait doubles with each miss in a row,
@@ -44,8 +46,11 @@ int32_t ReadPairs(TTake&& take) {
   int32_t wait = TTextFile::PlainLineFastPath ? 0 : INT32_MAX, nextWait = 0;
   int32_t pairs = 0;
   for (;;) {
-    int32_t a, b;
-    if (wait == 0 && file.ReadPlainLine(a, b)) {
+    const std::span<TPair> room = sink.Room();
+    // Up to the pair that would pass the limit, so that it comes last.
+    const int most = static_cast<int>(std::min<int64_t>(room.size(), int64_t{MaxPairs} - pairs + 1));
+    int got = wait == 0 ? file.ReadPlainLines(room.data(), most, MaxVertex) : 0;
+    if (got > 0) {
       nextWait = 0;
     } else {
       if (wait > 0) {
@@ -60,25 +65,46 @@ int32_t ReadPairs(TTake&& take) {
 
       // Both reads and the skip run before any error is raised, so a bad
       // number is reported with the rest of its line already consumed.
-      a = file.ReadInt();
-      b = file.ReadInt();
+      room[0].A = file.ReadInt();
+      room[0].B = file.ReadInt();
       file.ReadLn();
       file.CheckIO();
+      got = 1;
     }
 
+    // The fast path stops after a pair outside the vertices, so only the
+    // last pair can break a rule; the ones before it are put first.
+    const TPair last = room[got - 1];
     // (0, 0) is what blanks after the last pair read as: no edge, no error.
     // On a full table it is dropped rather than refused.
-    const bool blankPass = a == 0 && b == 0;
-    const bool inRange = a >= 1 && a <= MaxVertex && b >= 1 && b <= MaxVertex;
-    if (!blankPass && !inRange)
-      throw EInOutError("Vertex number out of range", ErrInvalidInput);
-    if (pairs == MaxPairs) {
+    const bool blankPass = last.A == 0 && last.B == 0;
+    const bool inRange = last.A >= 1 && last.A <= MaxVertex && last.B >= 1 && last.B <= MaxVertex;
+    const bool full = pairs + got - 1 == MaxPairs;
+    if ((!blankPass && !inRange) || full) {
+      sink.Filled(got - 1);
+      pairs += got - 1;
+      if (!blankPass && !inRange) throw EInOutError("Vertex number out of range", ErrInvalidInput);
       if (blankPass) continue;
       throw EInOutError("Too many edges", ErrInvalidInput);
     }
-    take(a, b);
-    ++pairs;
+    sink.Filled(got);
+    pairs += got;
   }
   file.Close();
   return pairs;
+}
+
+// ReadPairsInto handing every pair to take(a, b). take is inlined, so the
+// loop costs what it did when it wrote the table itself.
+template <class TTake>
+int32_t ReadPairs(TTake&& take) {
+  struct TEach {
+    TTake& Take;
+    TPair Pairs[256];
+    std::span<TPair> Room() { return Pairs; }
+    void Filled(int n) {
+      for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B);
+    }
+  } each{take, {}};
+  return ReadPairsInto(each);
 }

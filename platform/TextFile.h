@@ -15,12 +15,13 @@
 
 #include "InOutError.h"
 #include "OsFile.h"
+#include "PlainLine.h"
 
 class TTextFile {
  public:
   static constexpr size_t kBufferSize = 1 << 18;  // bytes per read
   // Bytes after the sentinel that ReadPlainLine may load (and ignore).
-  static constexpr size_t kPadding = 32;
+  static constexpr size_t kPadding = plain_line::kLoadsPast;
 
   // Off, ReadPairs reads every line by the exact pass alone: the tests that
   // hold the fast path to it turn it off.
@@ -59,11 +60,25 @@ class TTextFile {
   // data. A CR alone ends nothing.
   void ReadLn();
 
-  // The fast path for a plain line (see PlainLine.h, which defines it): when
-  // the line at the cursor is plain and wholly read in, stores its numbers,
-  // leaves the cursor after its LF and returns true, as ReadInt, ReadInt,
-  // ReadLn would have. Otherwise returns false and consumes nothing.
-  bool ReadPlainLine(int32_t& a, int32_t& b);
+  // The fast path for plain lines (see PlainLine.h): takes the plain lines
+  // at the cursor that are wholly read in, up to room of them, into out, and
+  // leaves the cursor after the last one's LF, as ReadInt, ReadInt, ReadLn
+  // would have for each. Stops after a line with a number outside
+  // 1..largest, and before the first line that is not plain; returns how
+  // many lines it took (0: none, nothing consumed). Call it only at the start
+  // of a line. Inline, so that a reading loop runs it without a call.
+  int ReadPlainLines(plain_line::TPair* out, int room, int32_t largest) {
+    return plain_line::TakeLines(pos_, out, room, largest);
+  }
+
+  // ReadPlainLines for one line, whatever its numbers.
+  bool ReadPlainLine(int32_t& a, int32_t& b) {
+    plain_line::TPair pair;
+    if (plain_line::TakeLines(pos_, &pair, 1, INT32_MAX) == 0) return false;
+    a = pair.A;
+    b = pair.B;
+    return true;
+  }
 
   // Closes the file (or lets a file it was given go); harmless when it is
   // not open.
