@@ -58,13 +58,17 @@ namespace {
 // ones before it, in order; a batch marked kEnd ends the joiner.
 class TJoiner {
  public:
-  TJoiner() : threshold_(TJoinThreadAlways::Always() ? 0 : kJoinThreadAfter) {}
+  // Always, the batches are a few pairs, so that small files go round the
+  // ring.
+  TJoiner()
+      : threshold_(TJoinThreadAlways::Always() ? 0 : kJoinThreadAfter),
+        batchPairs_(TJoinThreadAlways::Always() ? 3 : kBatchPairs) {}
   TJoiner(const TJoiner&) = delete;
   TJoiner& operator=(const TJoiner&) = delete;
   // A failed read leaves through here: what was read is still joined.
   ~TJoiner() { Finish(); }
 
-  std::span<TPair> Room() { return std::span<TPair>(batches_[slot_]).subspan(used_); }
+  std::span<TPair> Room() { return std::span<TPair>(batches_[slot_], batchPairs_).subspan(used_); }
 
   void Filled(int n) {
     if (!joiner_.joinable()) {
@@ -74,7 +78,7 @@ class TJoiner {
       return;
     }
     used_ += n;
-    if (used_ == kBatchPairs) Hand(used_);
+    if (used_ == batchPairs_) Hand(used_);
   }
 
   // Waits for every pair read to be joined; how many joins put two trees
@@ -136,6 +140,7 @@ class TJoiner {
   }
 
   int32_t threshold_;
+  int batchPairs_;      // pairs a batch holds
   int32_t read_ = 0;    // pairs joined on the reading thread
   int32_t joined_ = 0;  // joins that put two trees together
   int slot_ = 0;        // the batch being filled
