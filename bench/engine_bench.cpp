@@ -37,6 +37,7 @@
 #include "Forest.h"
 #include "Graph.h"
 #include "Host.h"
+#include "LoadForest.h"
 
 namespace {
 

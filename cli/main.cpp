@@ -19,6 +19,7 @@
 #include "Forest.h"
 #include "Host.h"
 #include "InOutError.h"
+#include "LoadForest.h"
 #include "MemoryReserve.h"
 #include "OsFile.h"
 #include "Output.h"

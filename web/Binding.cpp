@@ -1,7 +1,8 @@
-// The page's worker counts through this one function: the chosen file's bytes
-// sit in Emscripten's in-memory file system under a path, and the engine reads
-// that path as komponens-count reads its files, through the path box of
-// Host.h. The only C++ that knows it runs in a browser.
+// The page's worker counts through this one function: it hands over the
+// chosen file as a Blob under a path (platform/FileBrowser.cpp reads it in
+// blocks, never copying it whole), and the engine reads that path as
+// komponens-count reads its files, through the path box of Host.h. With the
+// file layer, the only C++ that knows it runs in a browser.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -12,9 +13,9 @@
 #include <vector>
 
 #include "ComponentText.h"
-#include "ForestPairs.h"
 #include "Host.h"
 #include "InOutError.h"
+#include "LoadForest.h"
 
 namespace {
 
@@ -72,15 +73,17 @@ emscripten::val TypedCopy(const char* type, const T* data, size_t size) {
 // file's first line, without its LF; Sizes and Members are the lines that its
 // --sizes and --members add after it, empty when the file was not counted.
 // For a counted file, Drawable tells whether its distinct edges are few
-// enough to draw; Edges (a Uint16Array) holds their ends in pairs when they
-// are, and Components (an Int32Array indexed by vertex, element 0 unused)
-// each vertex's component, named by its smallest vertex.
+// enough to draw, no more than MaxDrawn (which the page says when they are
+// not); Edges (a Uint16Array) holds their ends in pairs when they are, and
+// Components (an Int32Array indexed by vertex, element 0 unused) each
+// vertex's component, named by its smallest vertex.
 struct TCountResult {
   bool Counted = false;
   std::string Text;
   std::string Sizes;
   std::string Members;
   bool Drawable = false;
+  int32_t MaxDrawn = MaxDrawnEdges;
   emscripten::val Edges = emscripten::val::undefined();
   emscripten::val Components = emscripten::val::undefined();
 };
@@ -120,6 +123,7 @@ EMSCRIPTEN_BINDINGS(komponens) {
       .field("sizes", &TCountResult::Sizes)
       .field("members", &TCountResult::Members)
       .field("drawable", &TCountResult::Drawable)
+      .field("maxDrawnEdges", &TCountResult::MaxDrawn)
       .field("edges", &TCountResult::Edges)
       .field("components", &TCountResult::Components);
   emscripten::function("countFile", &CountFile);

@@ -1,10 +1,11 @@
-// The page: takes the chosen (or dropped) file, has the worker count it, shows
-// the result in the dialog and, after a count, the component sizes as a table
-// and a chart and the members as a download, and the drawing (draw.js). All
-// counting is the worker's.
-import { clearDrawing, showDrawing } from "./draw.js";
+// The page: has the worker count the chosen file or the typed edges (typed.js),
+// shows the result in the dialog and, after a count, the component sizes as a
+// table and a chart (chart.js) and the members as a download, and the drawing
+// (drawing/draw.js). All counting is the worker's.
+import { clearDrawing, showDrawing } from "./drawing/draw.js";
 
-import { currentFile } from "./typed.js";
+import { clearChart, drawChart } from "./chart.js";
+import { currentFile, isDroppedFolder, onSeveralDropped, onTypedEdit } from "./typed.js";
 import { startSharing } from "./share.js";
 import "./offline.js";
 
@@ -15,7 +16,6 @@ const busy = document.getElementById("busy");
 const cancelButton = document.getElementById("cancel");
 const result = document.getElementById("result");
 const sizesBody = document.querySelector("#sizes tbody");
-const chart = document.getElementById("chart");
 const downloadButton = document.getElementById("download");
 const dialog = document.getElementById("message");
 const messageText = document.getElementById("message-text");
@@ -39,8 +39,6 @@ let worker = startWorker();
 let running = null;
 // The file whose results are shown, with its size and time as counted.
 let shownFrom = null;
-// Folders dropped: the browser lists them as files that cannot be read.
-const droppedFolders = new WeakSet();
 let membersUrl = null;
 let focusBeforeDialog = null;
 // The count's text and what was counted, shown on the page once the dialog closes.
@@ -60,7 +58,7 @@ function clearResult() {
   outcome.hidden = true;
   shownOutcome = null;
   sizesBody.replaceChildren();
-  chart.replaceChildren();
+  clearChart();
   if (membersUrl) URL.revokeObjectURL(membersUrl);
   membersUrl = null;
   clearDrawing();
@@ -89,51 +87,6 @@ function showSizes(rows) {
   }
 }
 
-const svgNs = "http://www.w3.org/2000/svg";
-
-function svg(name, attributes, text) {
-  const element = document.createElementNS(svgNs, name);
-  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
-  if (text !== undefined) element.textContent = text;
-  return element;
-}
-
-// How many components have each size, on logarithmic axes from 1 to 10,000
-// both: one component of 10,000 and 9,995 single vertices are both a mark
-// one can see. A stem from the axis up to a dot for each size.
-function drawChart(rows) {
-  const width = 400, height = 300, left = 52, right = 24, top = 14, bottom = 44;
-  const decades = 4;  // 1 .. 10,000
-  const x = (size) => left + (Math.log10(size) / decades) * (width - left - right);
-  // A count of 1 sits a little above the axis, so that its stem shows.
-  const y = (count) => height - bottom - 8 - (Math.log10(count) / decades) * (height - bottom - top - 8);
-  const parts = [];
-  for (let d = 0; d <= decades; d++) {
-    const value = 10 ** d;
-    const label = value.toLocaleString("en");
-    parts.push(svg("line", { class: "grid", x1: x(value), x2: x(value), y1: top, y2: height - bottom }));
-    parts.push(svg("text", { class: "tick", x: x(value), y: height - bottom + 16, "text-anchor": "middle" }, label));
-    parts.push(svg("line", { class: "grid", x1: left, x2: width - right, y1: y(value), y2: y(value) }));
-    parts.push(svg("text", { class: "tick", x: left - 6, y: y(value) + 4, "text-anchor": "end" }, label));
-  }
-  parts.push(svg("line", { class: "axis", x1: left, x2: width - right, y1: height - bottom, y2: height - bottom }));
-  parts.push(svg("line", { class: "axis", x1: left, x2: left, y1: top, y2: height - bottom }));
-  parts.push(svg("text", { class: "label", x: (left + width - right) / 2, y: height - 6, "text-anchor": "middle" },
-                 "component size (vertices)"));
-  parts.push(svg("text", { class: "label", x: 12, y: (top + height - bottom) / 2, "text-anchor": "middle",
-                           transform: `rotate(-90 12 ${(top + height - bottom) / 2})` }, "components"));
-  for (const [size, count] of rows) {
-    const mark = svg("g", { class: "mark" });
-    mark.append(svg("title", {}, `${count} of size ${size}`));
-    mark.append(svg("line", { x1: x(size), x2: x(size), y1: height - bottom, y2: y(count) }));
-    mark.append(svg("circle", { cx: x(size), cy: y(count), r: 4 }));
-    parts.push(mark);
-  }
-  chart.replaceChildren(...parts);
-  const summary = rows.map(([size, count]) => `${count} of size ${size}`).join(", ");
-  chart.setAttribute("aria-label", `Components by size: ${summary}`);
-}
-
 function showResult(reply, file) {
   const rows = parseSizes(reply.sizes);
   showSizes(rows);
@@ -152,7 +105,7 @@ function count(error) {
   clearResult();
   if (error) return showMessage(error, "en");
   const file = currentFile();
-  if (droppedFolders.has(file)) return showMessage(FolderText, "en");
+  if (isDroppedFolder(file)) return showMessage(FolderText, "en");
   countButton.disabled = true;
   worker ??= startWorker();
   running = { file, busyTimer: setTimeout(() => showBusy(true), BusyDelayMs) };
@@ -240,7 +193,12 @@ fileInput.addEventListener("change", () => {
   stopCount();
   clearResult();
 });
-document.getElementById("typed").addEventListener("input", clearResult);
+onTypedEdit(clearResult);
+// Of several files dropped, only the first is chosen: say so.
+onSeveralDropped((name) => {
+  focusBeforeDialog = document.activeElement;
+  showMessage(`Only ${name} is counted: one file at a time.`, "en");
+});
 // A link opened: counted as Count would, unless a count is under way.
 startSharing((error) => {
   if (countButton.disabled) return;
@@ -273,32 +231,3 @@ dialog.addEventListener("close", () => {
   }
   if (focusBeforeDialog && document.contains(focusBeforeDialog)) focusBeforeDialog.focus();
 });
-
-// A file dropped anywhere on the page is the chosen file, as if picked.
-document.addEventListener("dragover", (event) => {
-  event.preventDefault();
-  event.dataTransfer.dropEffect = "copy";
-});
-document.addEventListener("drop", (event) => {
-  event.preventDefault();
-  const dropped = droppedEntries(event.dataTransfer);
-  if (dropped.length === 0) return;
-  // The first file; a folder only when nothing else was dropped.
-  const { file, folder } = dropped.find((entry) => !entry.folder) ?? dropped[0];
-  if (folder) droppedFolders.add(file);
-  const chosen = new DataTransfer();
-  chosen.items.add(file);
-  fileInput.files = chosen.files;
-  fileInput.dispatchEvent(new Event("change", { bubbles: true }));
-  if (dropped.length > 1 && !folder) {
-    focusBeforeDialog = document.activeElement;
-    showMessage(`Only ${file.name} is counted: one file at a time.`, "en");
-  }
-});
-
-// What was dropped, in order, each with whether it is a folder. Read during
-// the drop: the browser empties the list after it.
-function droppedEntries(data) {
-  return [...data.items].filter((item) => item.kind === "file")
-    .map((item) => ({ file: item.getAsFile(), folder: item.webkitGetAsEntry()?.isDirectory ?? false }));
-}

@@ -1,4 +1,5 @@
-// Where the edges come from: a chosen file, or text typed on the "Type" tab.
+// Where the edges come from: a chosen (or dropped) file, or text typed on the
+// "Type" tab.
 // Typed text is counted as the bytes of a file holding it in UTF-8, so the
 // worker counts it exactly as it counts a file. A link's bytes that the text
 // area cannot hold as they are stay the typed edges until the user types.
@@ -11,6 +12,11 @@ const typed = document.getElementById("typed");
 const note = document.getElementById("typed-note");
 const tabs = [...document.querySelectorAll('[role="tab"]')];
 const placeholder = typed.placeholder;
+
+// Folders dropped: the browser lists them as files that cannot be read.
+const droppedFolders = new WeakSet();
+// Told the name of the one file chosen when several were dropped.
+let severalDropped = () => {};
 
 // The File for what is typed, made once per edit, so that a reply can tell
 // whether the edges it counted are still the ones on the page.
@@ -61,6 +67,16 @@ export function showTypedBytes(bytes) {
   return exact;
 }
 
+// Whether file (currentFile's) is a folder that was dropped.
+export function isDroppedFolder(file) {
+  return droppedFolders.has(file);
+}
+
+// Calls told with the chosen file's name when several files were dropped.
+export function onSeveralDropped(told) {
+  severalDropped = told;
+}
+
 // Calls changed after every edit of the typed edges.
 export function onTypedEdit(changed) {
   typed.addEventListener("input", changed);
@@ -86,3 +102,29 @@ tabs[0].parentElement.addEventListener("keydown", (event) => {
 
 // A file chosen or dropped while typing is what Count counts next.
 fileInput.addEventListener("change", showFileSide);
+
+// A file dropped anywhere on the page is the chosen file, as if picked.
+document.addEventListener("dragover", (event) => {
+  event.preventDefault();
+  event.dataTransfer.dropEffect = "copy";
+});
+document.addEventListener("drop", (event) => {
+  event.preventDefault();
+  const dropped = droppedEntries(event.dataTransfer);
+  if (dropped.length === 0) return;
+  // The first file; a folder only when nothing else was dropped.
+  const { file, folder } = dropped.find((entry) => !entry.folder) ?? dropped[0];
+  if (folder) droppedFolders.add(file);
+  const chosen = new DataTransfer();
+  chosen.items.add(file);
+  fileInput.files = chosen.files;
+  fileInput.dispatchEvent(new Event("change", { bubbles: true }));
+  if (dropped.length > 1 && !folder) severalDropped(file.name);
+});
+
+// What was dropped, in order, each with whether it is a folder. Read during
+// the drop: the browser empties the list after it.
+function droppedEntries(data) {
+  return [...data.items].filter((item) => item.kind === "file")
+    .map((item) => ({ file: item.getAsFile(), folder: item.webkitGetAsEntry()?.isDirectory ?? false }));
+}

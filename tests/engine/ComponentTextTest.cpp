@@ -2,6 +2,7 @@
 // graphs loaded into the forest.
 #include "ComponentText.h"
 #include "Forest.h"
+#include "LoadForest.h"
 #include "TestSupport.h"
 
 namespace {

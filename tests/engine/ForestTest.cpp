@@ -5,6 +5,7 @@
 
 #include "ComponentText.h"
 #include "Forest.h"
+#include "LoadForest.h"
 #include "ReadPairs.h"
 #include "TestSupport.h"
 

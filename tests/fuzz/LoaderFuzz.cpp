@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "ComponentText.h"
-#include "Forest.h"
 #include "Graph.h"
 #include "Host.h"
 #include "InOutError.h"
+#include "LoadForest.h"
 #include "ReadPairs.h"
 #include "TextFile.h"
 

@@ -74,7 +74,7 @@ async function openSlowPage() {
     if (!request.url().endsWith("/worker.js")) return request.continue();
     request.respond({ contentType: "text/javascript", body: `const held = [];
       new BroadcastChannel("stand-in").onmessage = () => held.splice(0).forEach((name) =>
-        postMessage({ counted: true, text: "done " + name, sizes: "1\\t10000\\n", members: "" }));
+        postMessage({ counted: true, text: "done " + name, sizes: "1\\t10000\\n", members: "", maxDrawnEdges: 50000 }));
       onmessage = ({ data }) => held.push(data.file.name);` });
   });
   await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });

@@ -318,7 +318,7 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
   slow.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
     request.respond({ contentType: "text/javascript", body: `let held = null;
-      const answer = () => postMessage({ counted: true, text: "done", sizes: "1\\t10000\\n", members: "" });
+      const answer = () => postMessage({ counted: true, text: "done", sizes: "1\\t10000\\n", members: "", maxDrawnEdges: 50000 });
       new BroadcastChannel("stand-in").onmessage = () => held?.();
       onmessage = ({ data }) => { if (data.file.name.startsWith("now")) answer(); else held = answer; }` });
   });

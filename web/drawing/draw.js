@@ -6,10 +6,6 @@
 import Graph from "graphology";
 import Sigma from "sigma";
 
-import { drawnComponents } from "./components.js";
-
-// The count's own limit on the edges it hands over: see Binding.cpp.
-const MaxDrawnEdges = 50_000;
 // The list names the first ListedMax components and says how many more.
 const ListedMax = 100;
 // Okabe and Ito's colours, which people with colour-blindness tell apart,
@@ -62,6 +58,27 @@ function edgeColour(rank) {
   return `#${mixed.map((c) => c.toString(16).padStart(2, "0")).join("")}`;
 }
 
+// The drawn components of a count: every component of two or more vertices
+// (a vertex with an edge to another one is in such a component, and a vertex
+// of one is not), largest first, ties broken by the smallest vertex.
+// leaders[v] names the component of vertex v (1..leaders.length - 1) by its
+// smallest vertex, as the count's reply gives it. Each component is
+// { leader, members }, its members ascending, so that they read as the
+// counter's members line for it.
+function drawnComponents(leaders) {
+  const byLeader = new Map();
+  for (let v = 1; v < leaders.length; v++) {
+    const members = byLeader.get(leaders[v]);
+    if (members) members.push(v);
+    else byLeader.set(leaders[v], [v]);
+  }
+  const components = [];
+  for (const [leader, members] of byLeader) {
+    if (members.length > 1) components.push({ leader, members });
+  }
+  return components.sort((a, b) => b.members.length - a.members.length || a.leader - b.leader);
+}
+
 export function clearDrawing() {
   drawings++;
   layout?.terminate();
@@ -80,13 +97,14 @@ export function clearDrawing() {
 }
 
 // reply is the worker's reply to a successful count: its edges (ends in
-// pairs), components (each vertex's smallest vertex) and drawable.
+// pairs), components (each vertex's smallest vertex), drawable, and
+// maxDrawnEdges, the most edges the count hands over to draw.
 export function showDrawing(reply) {
   clearDrawing();
   section.hidden = false;
   if (!reply.drawable) {
     section.dataset.state = "too-large";
-    summary.textContent = `This graph is too large to draw: it has more than ${number(MaxDrawnEdges)} edges.`;
+    summary.textContent = `This graph is too large to draw: it has more than ${number(reply.maxDrawnEdges)} edges.`;
     tools.hidden = view.hidden = side.hidden = true;
     return;
   }

@@ -5,7 +5,7 @@
 // neither drift off nor pile onto a big one.
 //
 // Asked { edges, components } (the ends of each edge in pairs, and the drawn
-// components as components.js gives them), it answers { x, y }: each drawn
+// components as draw.js makes them), it answers { x, y }: each drawn
 // vertex's place, indexed by vertex.
 import Graph from "graphology";
 import forceAtlas2 from "graphology-layout-forceatlas2";

@@ -1,19 +1,20 @@
-// Bundles the drawing (draw.js, imported by page.js) and its layout worker
-// with the libraries they use from node_modules into the site folder given,
-// and writes the licences of those libraries beside them, as
-// third-party-licences.txt. Run by scripts/build-web after npm ci.
+// Bundles the drawing (drawing/draw.js, imported by page.js) and its layout
+// worker with the libraries they use from node_modules into the drawing/
+// folder of the site folder given, and writes the licences of those libraries
+// at the site's top, as third-party-licences.txt. Run by scripts/build-web
+// after npm ci.
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { build } from "esbuild";
 
-const web = dirname(fileURLToPath(import.meta.url));
+const web = join(dirname(fileURLToPath(import.meta.url)), "..");
 const site = process.argv[2];
 
 const { metafile } = await build({
-  entryPoints: [join(web, "draw.js"), join(web, "layout-worker.js")],
-  outdir: site,
+  entryPoints: ["draw.js", "layout-worker.js"].map((file) => join(web, "drawing", file)),
+  outdir: join(site, "drawing"),
   bundle: true,
   minify: true,
   format: "esm",
