@@ -21,17 +21,9 @@ const runs = Number(process.argv[3] ?? 5);
 const shots = process.argv[4] && resolve(process.argv[4]);
 const dir = mkdtempSync(join(tmpdir(), "komponens-page-draw-"));
 
-function random(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
-
 // count distinct edges between two different vertices of 1..vertices.
 function distinctEdges(count, vertices, seed) {
-  const next = random(seed);
+  const next = harness.random(seed);
   const edges = new Set();
   while (edges.size < count) {
     const a = 1 + Math.floor(next() * vertices), b = 1 + Math.floor(next() * vertices);

@@ -37,43 +37,16 @@ int32_t ReadPairsInto(TSink& sink) {
   file.Reset();
   file.CheckIO();
 
-  // Plain lines give what the exact pass below would give for them; any
-  // other line takes that pass. After a line the fast path left, it is not
-  // tried for a while, so that a file of lines it never takes (hexadecimal,
-  // say) costs no more than before: the wait doubles with each miss in a row,
-  // up to 63 lines, and a line taken ends it. Turned off, it waits forever
-  // (more passes than any file has).
-  int32_t wait = TTextFile::PlainLineFastPath ? 0 : INT32_MAX, nextWait = 0;
   int32_t pairs = 0;
   for (;;) {
     const std::span<TPair> room = sink.Room();
     // Up to the pair that would pass the limit, so that it comes last.
     const int most = static_cast<int>(std::min<int64_t>(room.size(), int64_t{MaxPairs} - pairs + 1));
-    int got = wait == 0 ? file.ReadPlainLines(room.data(), most, MaxVertex) : 0;
-    if (got > 0) {
-      nextWait = 0;
-    } else {
-      if (wait > 0) {
-        --wait;
-      } else {
-        wait = nextWait;
-        nextWait = std::min(2 * nextWait + 1, 63);
-      }
-      const bool atEnd = file.Eof();
-      file.CheckIO();
-      if (atEnd) break;
+    const int got = file.ReadPairs(room.data(), most, MaxVertex);
+    if (got == 0) break;
 
-      // Both reads and the skip run before any error is raised, so a bad
-      // number is reported with the rest of its line already consumed.
-      room[0].A = file.ReadInt();
-      room[0].B = file.ReadInt();
-      file.ReadLn();
-      file.CheckIO();
-      got = 1;
-    }
-
-    // The fast path stops after a pair outside the vertices, so only the
-    // last pair can break a rule; the ones before it are put first.
+    // The reader stops after a pair outside the vertices, so only the last
+    // pair can break a rule; the ones before it are put first.
     const TPair last = room[got - 1];
     // (0, 0) is what blanks after the last pair read as: no edge, no error.
     // On a full table it is dropped rather than refused.

@@ -9,15 +9,8 @@
 
 #include <cerrno>
 
+#include "FilePosix.h"
 #include "OsFile.h"
-
-// The POSIX layer, built under these names beside this one (CMakeLists.txt).
-TFileHandle PosixFileOpen(const std::string& path, int& code, std::string& message);
-TFileHandle PosixFileStandardInput();
-bool PosixFileReadable(TFileHandle file, int& code, std::string& message);
-void PosixFileUnread(TFileHandle file, size_t count);
-ptrdiff_t PosixFileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code);
-void PosixFileClose(TFileHandle file);
 
 namespace {
 
@@ -77,23 +70,23 @@ int Slot(TFileHandle file) { return static_cast<int>(kFirstBlob - file); }
 TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
   const int slot = path.empty() ? -1 : BlobOpen(path.c_str());
   if (slot >= 0) return kFirstBlob - slot;
-  return PosixFileOpen(path, code, message);
+  return posix_file::Open(path, code, message);
 }
 
-TFileHandle FileStandardInput() { return PosixFileStandardInput(); }
+TFileHandle FileStandardInput() { return posix_file::StandardInput(); }
 
 bool FileReadable(TFileHandle file, int& code, std::string& message) {
   if (IsBlob(file)) return true;
-  return PosixFileReadable(file, code, message);
+  return posix_file::Readable(file, code, message);
 }
 
 void FileUnread(TFileHandle file, size_t count) {
   if (IsBlob(file)) return BlobUnread(Slot(file), static_cast<int>(count));
-  PosixFileUnread(file, count);
+  posix_file::Unread(file, count);
 }
 
 ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code) {
-  if (!IsBlob(file)) return PosixFileRead(file, buffer, size, code);
+  if (!IsBlob(file)) return posix_file::Read(file, buffer, size, code);
   const int n = BlobRead(Slot(file), buffer, static_cast<int>(size < kMaxBlobRead ? size : kMaxBlobRead), kBlockSize);
   if (n < 0) code = EIO;
   return n;
@@ -101,5 +94,5 @@ ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& co
 
 void FileClose(TFileHandle file) {
   if (IsBlob(file)) return BlobClose(Slot(file));
-  PosixFileClose(file);
+  posix_file::Close(file);
 }

@@ -1,22 +1,13 @@
-// The file layer on POSIX systems: open(2), read(2), close(2) and errno.
+#include "FilePosix.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "InOutError.h"
-// Beneath the browser's layer (FileBrowser.cpp), these functions serve the
-// paths of Emscripten's own file system, under names of their own.
-#ifdef KOMPONENS_POSIX_BENEATH
-#define FileOpen PosixFileOpen
-#define FileStandardInput PosixFileStandardInput
-#define FileReadable PosixFileReadable
-#define FileUnread PosixFileUnread
-#define FileRead PosixFileRead
-#define FileClose PosixFileClose
-#endif
-#include "OsFile.h"
 
+namespace posix_file {
 namespace {
 
 // ENOENT means two things: the file is missing from a folder that exists, or
@@ -44,7 +35,7 @@ std::string OpenErrorText(int code, const std::string& path) {
 
 }  // namespace
 
-TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
+TFileHandle Open(const std::string& path, int& code, std::string& message) {
   // An empty name would mean standard input, which a window does not have;
   // a NUL would silently cut the name short.
   code = ENOENT;
@@ -65,16 +56,16 @@ TFileHandle FileOpen(const std::string& path, int& code, std::string& message) {
     message = OpenErrorText(code, path);
     return kNoFile;
   }
-  if (!FileReadable(fd, code, message)) {
+  if (!Readable(fd, code, message)) {
     close(fd);
     return kNoFile;
   }
   return fd;
 }
 
-TFileHandle FileStandardInput() { return STDIN_FILENO; }
+TFileHandle StandardInput() { return STDIN_FILENO; }
 
-bool FileReadable(TFileHandle file, int& code, std::string& message) {
+bool Readable(TFileHandle file, int& code, std::string& message) {
   struct stat st;
   code = fstat(static_cast<int>(file), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
   if (code == 0) return true;
@@ -83,12 +74,12 @@ bool FileReadable(TFileHandle file, int& code, std::string& message) {
   return false;
 }
 
-void FileUnread(TFileHandle file, size_t count) {
+void Unread(TFileHandle file, size_t count) {
   // Fails harmlessly (ESPIPE) on what cannot seek.
   if (count > 0) lseek(static_cast<int>(file), -static_cast<off_t>(count), SEEK_CUR);
 }
 
-ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& code) {
+ptrdiff_t Read(TFileHandle file, unsigned char* buffer, size_t size, int& code) {
   ssize_t n;
   do n = read(static_cast<int>(file), buffer, size);
   while (n < 0 && errno == EINTR);
@@ -96,6 +87,8 @@ ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& co
   return n;
 }
 
-void FileClose(TFileHandle file) {
+void Close(TFileHandle file) {
   if (file != kNoFile) close(static_cast<int>(file));
 }
+
+}  // namespace posix_file

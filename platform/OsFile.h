@@ -1,6 +1,6 @@
 // The operating system's part of reading a file: open, read, close, and the
 // messages of a failed open. Each system has one source file with these
-// functions (FilePosix.cpp, FileWin32.cpp, FileBrowser.cpp in the page's
+// functions (FileLinux.cpp, FileWin32.cpp, FileBrowser.cpp in the page's
 // worker) and CMake builds the one that fits; the reader above them never
 // asks which system it runs on.
 #pragma once

@@ -1,5 +1,6 @@
 // The reader's fast path: plain lines read many at a time, beside the exact
-// pass (ReadInt, ReadInt, ReadLn) that reads any line byte by byte.
+// pass (ReadInt, ReadInt, ReadLn) that reads any line byte by byte;
+// TTextFile::ReadPairs decides which one reads the next lines.
 //
 // A plain line is: blanks (space or tab), 1 to 5 decimal digits, blanks (at
 // least one), 1 to 5 decimal digits, blanks, an optional CR, LF. On such a
@@ -230,6 +231,15 @@ inline int TakeLines(const unsigned char*& cursor, TPair* out, int room, int32_t
   }
   cursor = p;
   return taken;
+}
+
+// TakeLines for the one line at cursor, whatever its numbers.
+inline bool Take(const unsigned char*& cursor, int32_t& a, int32_t& b) {
+  TPair pair;
+  if (TakeLines(cursor, &pair, 1, INT32_MAX) == 0) return false;
+  a = pair.A;
+  b = pair.B;
+  return true;
 }
 
 }  // namespace plain_line

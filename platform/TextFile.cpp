@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned char kCtrlZ = 26;
@@ -83,6 +85,7 @@ void TTextFile::Reset() {
     if (file_ == kNoFile) return Fail(code, message);
   }
   exhausted_ = false;
+  wait_ = nextWait_ = 0;
   if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1 + kPadding);
 }
 
@@ -199,4 +202,22 @@ void TTextFile::ReadLn() {
     if (c == kCtrlZ && !Refilled()) return;
     if (c != kCtrlZ) ++pos_;
   }
+}
+
+bool TTextFile::ReadPairExactly(int32_t& a, int32_t& b) {
+  if (wait_ > 0) {
+    --wait_;
+  } else {
+    wait_ = nextWait_;
+    nextWait_ = std::min(2 * nextWait_ + 1, 63);
+  }
+  const bool atEnd = Eof();
+  CheckIO();
+  if (atEnd) return false;
+  // Both reads and the skip run before any error is raised.
+  a = ReadInt();
+  b = ReadInt();
+  ReadLn();
+  CheckIO();
+  return true;
 }

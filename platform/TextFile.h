@@ -6,7 +6,8 @@
 // Errors are not raised by the operations themselves: each one records its
 // failure as the pending error (a later one replaces an earlier one) and goes
 // on, and CheckIO() raises it. That lets a caller finish a whole line before
-// it reports what went wrong on it.
+// it reports what went wrong on it. ReadPair, which reads a whole line, is
+// the one operation that raises.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,22 @@
 class TTextFile {
  public:
   static constexpr size_t kBufferSize = 1 << 18;  // bytes per read
-  // Bytes after the sentinel that ReadPlainLine may load (and ignore).
+  // Bytes after the sentinel that the fast path may load (and ignore).
   static constexpr size_t kPadding = plain_line::kLoadsPast;
 
-  // Off, ReadPairs reads every line by the exact pass alone: the tests that
-  // hold the fast path to it turn it off.
-  static inline bool PlainLineFastPath = true;
+  // While one lives, readers made meanwhile read every line by the exact
+  // pass alone, never trying the fast path: the checks that hold the fast
+  // path to the exact pass read each file both ways.
+  class TExactPassOnly {
+   public:
+    TExactPassOnly() : was_(exactPassOnly_) { exactPassOnly_ = true; }
+    ~TExactPassOnly() { exactPassOnly_ = was_; }
+    TExactPassOnly(const TExactPassOnly&) = delete;
+    TExactPassOnly& operator=(const TExactPassOnly&) = delete;
+
+   private:
+    bool was_;
+  };
 
   TTextFile();
   TTextFile(const TTextFile&) = delete;
@@ -60,25 +71,25 @@ class TTextFile {
   // data. A CR alone ends nothing.
   void ReadLn();
 
-  // The fast path for plain lines (see PlainLine.h): takes the plain lines
-  // at the cursor that are wholly read in, up to room of them, into out, and
-  // leaves the cursor after the last one's LF, as ReadInt, ReadInt, ReadLn
-  // would have for each. Stops after a line with a number outside
-  // 1..largest, and before the first line that is not plain; returns how
-  // many lines it took (0: none, nothing consumed). Call it only at the start
-  // of a line. Inline, so that a reading loop runs it without a call.
-  int ReadPlainLines(plain_line::TPair* out, int room, int32_t largest) {
-    return plain_line::TakeLines(pos_, out, room, largest);
-  }
+  // Reads the next pair: ReadInt, ReadInt, ReadLn, then raises what they
+  // recorded, so a bad number is reported with the rest of its line
+  // consumed. False at the end of data, once a read failure met there is
+  // raised. A plain line that is wholly read in takes the fast path
+  // (PlainLine.h), which gives the same numbers and leaves the cursor at the
+  // same byte. After a line the fast path left, it is not tried for a while,
+  // so that a file of lines it never takes (hexadecimal, say) costs no more
+  // than before: the wait doubles with each miss in a row, up to 63 lines,
+  // and a line taken ends it. Inline, so that a reading loop runs the fast
+  // path without a call.
+  bool ReadPair(int32_t& a, int32_t& b);
 
-  // ReadPlainLines for one line, whatever its numbers.
-  bool ReadPlainLine(int32_t& a, int32_t& b) {
-    plain_line::TPair pair;
-    if (plain_line::TakeLines(pos_, &pair, 1, INT32_MAX) == 0) return false;
-    a = pair.A;
-    b = pair.B;
-    return true;
-  }
+  // ReadPair for as many lines as the fast path takes in a row: the plain
+  // lines wholly read in, up to room of them, into out, stopping after a
+  // pair with a number outside 1..largest (so that a caller who refuses it
+  // finds the cursor just past its line, as after ReadPair). Where the fast
+  // path takes none, one pair as ReadPair reads it. Returns how many pairs it
+  // stored; 0 at the end of data.
+  int ReadPairs(plain_line::TPair* out, int room, int32_t largest);
 
   // Closes the file (or lets a file it was given go); harmless when it is
   // not open.
@@ -92,6 +103,7 @@ class TTextFile {
  private:
   static constexpr int kEnd = -1;  // Peek()'s value at the end of data
 
+  bool ReadPairExactly(int32_t& a, int32_t& b);
   int Peek();
   bool Fill();
   bool Refilled();
@@ -112,7 +124,30 @@ class TTextFile {
 
   int pendingCode_ = 0;
   std::string pendingMessage_;
+
+  static inline bool exactPassOnly_ = false;  // while a TExactPassOnly lives
+  const bool plainLines_ = !exactPassOnly_;  // ReadPair may try the fast path
+  int32_t wait_ = 0;      // lines ReadPair reads exactly before it tries again
+  int32_t nextWait_ = 0;  // the wait after the next miss
 };
+
+inline bool TTextFile::ReadPair(int32_t& a, int32_t& b) {
+  if (wait_ == 0 && plainLines_ && plain_line::Take(pos_, a, b)) {
+    nextWait_ = 0;
+    return true;
+  }
+  return ReadPairExactly(a, b);
+}
+
+inline int TTextFile::ReadPairs(plain_line::TPair* out, int room, int32_t largest) {
+  if (wait_ == 0 && plainLines_) {
+    if (const int taken = plain_line::TakeLines(pos_, out, room, largest); taken > 0) {
+      nextWait_ = 0;
+      return taken;
+    }
+  }
+  return ReadPairExactly(out->A, out->B) ? 1 : 0;
+}
 
 // Converts one run of non-blank bytes: decimal with an optional sign, or
 // hexadecimal after "$", "x", "X", "0x" or "0X" (at most eight significant

@@ -10,12 +10,12 @@ support=$(dirname "$(realpath "$0")")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
-printf '1 2\n3 4\n' >two-edges.txt
+# shellcheck source=StandardInput.sh
+source "$support/StandardInput.sh"
+write_input_files
 printf '1 x\n' >bad.txt
 : >empty.txt
 printf '5 6\n' >./-x
-printf '1 2\n\x1a3 4\n5 6\n' >ctrl-z.txt
-printf '1 x\n3 4\n' >bad-first.txt
 mkdir folder
 
 failures=0
@@ -81,8 +81,9 @@ row "unknown long option" 2 "" usage "" two-edges.txt --bogus
 # Standard input as the program was given it, read from where it stands as
 # cat reads it: whatever stands behind descriptor 0.
 # input_row NAME STATUS STDOUT COMMAND: COMMAND, a shell line that runs
-# "$count", must write exactly STDOUT (printf %b escapes) and end with STATUS
-# (the status of the last command in it), with nothing on standard error.
+# "${run[@]}" (the program), must write exactly STDOUT (printf %b escapes)
+# and end with STATUS (the status of the last command in it), with nothing
+# on standard error.
 input_row() {
   local name=$1 status=$2 want_out
   want_out=$(printf '%b.' "$3")
@@ -97,24 +98,16 @@ input_row() {
   [ -z "$err" ] || fail "$name" "standard error was: $err"
 }
 
-# shellcheck source=OnSocket.sh
-source "$support/OnSocket.sh"
-
-input_row "a file read partly before" 0 'Komponensek száma: 9999\n' \
-  '{ read -r line; "$count" -; } <two-edges.txt'
+# The rows SameOutputTest.sh also runs (StandardInput.sh), then those of
+# this system alone.
+run=("$count")
+for ((i = 0; i < ${#input_rows[@]}; i += 4)); do
+  input_row "${input_rows[@]:i:4}"
+done
 input_row "a pipe read partly before" 0 'Komponensek száma: 9999\n' \
   'cat two-edges.txt | { read -r line; "$count" -; }'
-input_row "- - on a file: nothing after the whole" 0 'Komponensek száma: 9998\nKomponensek száma: 10000\n' \
-  '"$count" - - <two-edges.txt'
 input_row "- - on a pipe" 0 'Komponensek száma: 9998\nKomponensek száma: 10000\n' \
   'cat two-edges.txt | "$count" - -'
-input_row "- - split at a Ctrl-Z" 0 'Komponensek száma: 9999\nKomponensek száma: 9998\n' \
-  '"$count" - - <ctrl-z.txt'
-input_row "- - split at a bad number's line" 1 'Invalid numeric input.\nKomponensek száma: 9999\n' \
-  '"$count" - - <bad-first.txt'
-input_row "what the counter leaves, cat reads" 0 'Komponensek száma: 9999\n3 4\n5 6\n' \
-  '{ "$count" -; cat; } <ctrl-z.txt'
-input_row "a socket" 0 'Komponensek száma: 9998\n' 'on_socket two-edges.txt "$count" -'
 input_row "closed" 1 'I/O error 9.\n' '"$count" - <&-'
 input_row "closed, after a file" 1 'Komponensek száma: 9998\nI/O error 9.\n' '"$count" two-edges.txt - <&-'
 input_row "a folder" 1 'File access denied.\n' '"$count" - <folder'

@@ -19,12 +19,13 @@ examples=$(realpath "$support/../../examples")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
+# shellcheck source=StandardInput.sh
+source "$support/StandardInput.sh"
 [ -d "$examples" ] && cp -r "$examples"/. .
-printf '1 2\n3 4\n' >two-edges.txt
+write_input_files
 printf '1 2\r\n\r\n3 4\r\n\x1a5 6\n' >crlf-ctrl-z.txt
 printf '$10 0x1F\nx2 -0\n' >hex.txt
 printf '1 x\n' >bad.txt
-printf '1 x\n3 4\n' >bad-first.txt
 printf '1 10001\n' >out-of-range.txt
 : >empty.txt
 printf '7 8\n8 9\n' >'gráf ünnep.txt'
@@ -52,8 +53,11 @@ compare() {
   fi
 }
 
-run_host() { "$host" "$@"; }
-run_other() { "${emulator[@]}" "$other" "$@"; }
+# The command and arguments that start each program.
+host_run=("$host")
+other_run=("${emulator[@]}" "$other")
+run_host() { "${host_run[@]}" "$@"; }
+run_other() { "${other_run[@]}" "$@"; }
 
 # same NAME STDIN ARGS...: both programs on the same arguments and input.
 same() {
@@ -66,27 +70,24 @@ same() {
   compare "$name"
 }
 
-# same_shell NAME COMMAND: the shell line COMMAND with $run standing for each
-# program in turn, for what a pipe of printf cannot give: a file as standard
-# input, read partly before, or a socket.
+# same_shell NAME COMMAND: the shell line COMMAND with "${run[@]}" standing
+# for each program in turn, for what a pipe of printf cannot give: a file as
+# standard input, read partly before, or a socket.
 same_shell() {
-  local run
-  for run in host other; do
+  local side run
+  for side in host other; do
     # shellcheck disable=SC2034  # COMMAND uses it
-    run=run_$run
-    eval "$2" >"${run#run_}.out" 2>"${run#run_}.err"
-    echo $? >"${run#run_}.status"
+    if [ $side = host ]; then run=("${host_run[@]}"); else run=("${other_run[@]}"); fi
+    eval "$2" >"$side.out" 2>"$side.err"
+    echo $? >"$side.status"
   done
   compare "$1"
 }
 
-# shellcheck source=OnSocket.sh
-source "$support/OnSocket.sh"
-
 # other_gives NAME STATUS STDOUT STDERR COMMAND: the other program alone, in
-# COMMAND with $run standing for it, where the systems differ.
+# COMMAND with "${run[@]}" standing for it, where the systems differ.
 other_gives() {
-  local run=run_other want_out want_err
+  local run=("${other_run[@]}") want_out want_err
   want_out=$(printf '%b.' "$3")
   want_err=$(printf '%b.' "$4")
   eval "$5" >other.out 2>other.err
@@ -108,17 +109,16 @@ same "--version" "" --version
 same "no FILE" "" --
 same "unknown option" "" two-edges.txt --bogus
 
-# Standard input as it stands, and each - going on where the last one stopped.
-same_shell "a file read partly before" '{ read -r line; $run -; } <two-edges.txt'
-same_shell "- - on a file: nothing after the whole" '$run - - <two-edges.txt'
-same_shell "- - split at a Ctrl-Z" '$run - - <crlf-ctrl-z.txt'
-same_shell "- - split at a bad number's line" '$run - - <bad-first.txt'
-same_shell "what the counter leaves, cat reads" '{ $run -; cat; } <crlf-ctrl-z.txt'
-same_shell "a socket" 'on_socket two-edges.txt $run -'
+# Standard input as it stands, and each - going on where the last one
+# stopped: the rows of StandardInput.sh, which CountTest.sh checks for this
+# system's own output.
+for ((i = 0; i < ${#input_rows[@]}; i += 4)); do
+  same_shell "${input_rows[i]}" "${input_rows[i + 3]}"
+done
 
 # Wine hands a program whose standard input is closed a folder's handle, and
 # reading that fails with its error 1; Linux says 9, Windows itself 6.
-other_gives "closed standard input" 1 'I/O error 1.\n' "" '$run - <&-'
+other_gives "closed standard input" 1 'I/O error 1.\n' "" '"${run[@]}" - <&-'
 
 # reader_leaves NAME READER WANT ARGS...: the other program writes into a pipe
 # whose reader, the shell command READER, reads WANT and then closes it. On

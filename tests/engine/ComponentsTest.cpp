@@ -1,28 +1,33 @@
-// Counting components end to end, from file bytes to the message shown,
-// against a union-find over the same pairs.
+// Counting components end to end, from file bytes to the message shown, by
+// the window's search and by the forest (with its sizes and members), on
+// small graphs and against a union-find over random ones.
 #include <numeric>
 #include <random>
 
+#include "ComponentText.h"
+#include "Forest.h"
+#include "LoadForest.h"
 #include "TestSupport.h"
 
 namespace {
 
 std::string Message(int components) { return "Komponensek száma: " + std::to_string(components); }
 
-struct CountCase {
-  const char* name;
-  std::string bytes;
-  int components;
+// The lines "first" .. "last", one vertex each.
+std::string Singletons(int32_t first, int32_t last) {
+  std::string text;
+  for (int32_t v = first; v <= last; ++v) text += std::to_string(v) + "\n";
+  return text;
+}
 
-  friend void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class CountCases : public HostFixture, public ::testing::WithParamInterface<CountCase> {};
-
-TEST_P(CountCases, ShowsTheCount) {
-  LoadBytes(GetParam().bytes);
-  CountComponents(EdgeCount);
-  EXPECT_EQ(Messages, std::vector<std::string>{Message(GetParam().components)});
+// The line "first first+1 ... last".
+std::string OneLine(int32_t first, int32_t last) {
+  std::string text = std::to_string(first);
+  for (int32_t v = first + 1; v <= last; ++v) {
+    text += ' ';
+    text += std::to_string(v);
+  }
+  return text + '\n';
 }
 
 std::string Chain(int32_t last) {
@@ -31,19 +36,62 @@ std::string Chain(int32_t last) {
   return text;
 }
 
+// A small graph and what both ways of counting must make of it: the window's
+// count, and the forest's count, sizes and members (komponens-count's text).
+struct GraphCase {
+  const char* name;
+  std::string bytes;
+  int components;
+  std::string sizes;
+  std::string members;
+
+  friend void PrintTo(const GraphCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SmallGraphs : public HostFixture, public ::testing::WithParamInterface<GraphCase> {};
+
+TEST_P(SmallGraphs, TheWindowShowsTheCount) {
+  LoadBytes(GetParam().bytes);
+  CountComponents(EdgeCount);
+  EXPECT_EQ(Messages, std::vector<std::string>{Message(GetParam().components)});
+}
+
+TEST_P(SmallGraphs, TheForestGivesCountSizesAndMembers) {
+  const GraphCase& c = GetParam();
+  Path = Dir.Write("edges.txt", c.bytes);
+  int32_t components = -1;
+  LoadForest(components);
+  EXPECT_EQ(CountMessage(components), Message(c.components));
+
+  static TComponentLeaders leaders;
+  ForestLeaders(leaders);
+  // Appended, not assigned: what the string held before stays.
+  std::string sizes = "before\n", members = "before\n";
+  AppendSizeLines(leaders, sizes);
+  AppendMemberLines(leaders, members);
+  EXPECT_EQ(sizes, "before\n" + c.sizes);
+  EXPECT_EQ(members, "before\n" + c.members);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Table, CountCases,
-    ::testing::Values(CountCase{"EmptyFile", "", 10000},
-                      CountCase{"OnePair", "1 2\n", 9999},
-                      CountCase{"OnePairReversed", "2 1\n", 9999},
-                      CountCase{"TwoPairs", "1 2\n3 4\n", 9998},
-                      CountCase{"ChainThroughAll", Chain(MaxVertex), 1},
-                      CountCase{"SelfLoop", "5 5\n", 10000},
-                      CountCase{"PairListedTwice", "1 2\n1 2\n2 1\n", 9999},
-                      CountCase{"TrailingEmptyLine", "1 2\r\n\r\n", 9999},
-                      CountCase{"LastVertexJoinsTheFirst", "10000 1\n", 9999},
-                      CountCase{"Triangle", "7 8\n8 9\n9 7\n", 9998},
-                      CountCase{"TwoDisjointTriangles", "1 2\n2 3\n3 1\n4 5\n5 6\n6 4\n", 9996}),
+    Table, SmallGraphs,
+    ::testing::Values(
+        GraphCase{"EmptyFile", "", 10000, "1\t10000\n", Singletons(1, 10000)},
+        GraphCase{"OnePair", "1 2\n", 9999, "2\t1\n1\t9998\n", "1 2\n" + Singletons(3, 10000)},
+        GraphCase{"ReversedPairAndABlankPass", "2 1\r\n\r\n", 9999, "2\t1\n1\t9998\n", "1 2\n" + Singletons(3, 10000)},
+        GraphCase{"TwoPairs", "1 2\n3 4\n", 9998, "2\t2\n1\t9996\n", "1 2\n3 4\n" + Singletons(5, 10000)},
+        GraphCase{"PathOfThree", "1 2\n2 3\n", 9998, "3\t1\n1\t9997\n", "1 2 3\n" + Singletons(4, 10000)},
+        GraphCase{"Triangle", "7 8\n8 9\n9 7\n", 9998, "3\t1\n1\t9997\n",
+                  Singletons(1, 6) + "7 8 9\n" + Singletons(10, 10000)},
+        GraphCase{"TwoComponentsOfDifferentSizes", "9 5\n3 9\n10 2\n", 9997, "3\t1\n2\t1\n1\t9995\n",
+                  "1\n2 10\n3 5 9\n4\n" + Singletons(6, 8) + Singletons(11, 10000)},
+        GraphCase{"TwoDisjointTriangles", "1 2\n2 3\n3 1\n4 5\n5 6\n6 4\n", 9996, "3\t2\n1\t9994\n",
+                  "1 2 3\n4 5 6\n" + Singletons(7, 10000)},
+        GraphCase{"LastVertexJoinsTheFirst", "10000 1\n", 9999, "2\t1\n1\t9998\n", "1 10000\n" + Singletons(2, 9999)},
+        GraphCase{"SelfLoops", "5 5\n5 5\n7 7\n", 10000, "1\t10000\n", Singletons(1, 10000)},
+        GraphCase{"RepeatedEdges", "4 6\n4 6\n6 4\n4 6\n", 9999, "2\t1\n1\t9998\n",
+                  Singletons(1, 3) + "4 6\n5\n" + Singletons(7, 10000)},
+        GraphCase{"AllJoined", Chain(MaxVertex), 1, "10000\t1\n", OneLine(1, 10000)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Components over 1..MaxVertex of the given pairs, by union-find.

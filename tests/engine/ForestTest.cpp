@@ -170,25 +170,31 @@ TEST_F(ForestFixture, AnOpenFileIsReadInPlaceOfThePathBox) {
   FileClose(file);
 }
 
-// Every pair the table can hold, and what one more pass of each kind does.
+// Every pair the table can hold, and what one more pass of each kind does:
+// the same text both ways, and the window's table holds every entry or,
+// after a failure, keeps the count it had.
 TEST_F(ForestFixture, TheLimitFallsOnTheSamePair) {
   std::string full;
   full.reserve(MaxPairs * 4 + 16);
   for (int32_t i = 0; i < MaxPairs; ++i) full += i % 2 ? "1 2\n" : "3 3\n";
+  const int32_t earlier = 2;
   const struct {
     std::string tail;
     const char* text;
+    int32_t entries;
   } rows[] = {
-      {"", "Komponensek száma: 9999"},
-      {"\r\n\r\n", "Komponensek száma: 9999"},  // the blank pass is dropped
-      {"4 5\n", "Too many edges (106)"},
-      {"0 0\n", "Komponensek száma: 9999"},  // a literal one reads the same
-      {"4 10001\n", "Vertex number out of range (106)"},
-      {"4 x\n", "Invalid numeric input (106)"},
+      {"", "Komponensek száma: 9999", MaxEdges},
+      {"\r\n\r\n", "Komponensek száma: 9999", MaxEdges},  // the blank pass is dropped
+      {"4 5\n", "Too many edges (106)", earlier},
+      {"0 0\n", "Komponensek száma: 9999", MaxEdges},  // a literal one reads the same
+      {"4 10001\n", "Vertex number out of range (106)", earlier},
+      {"4 x\n", "Invalid numeric input (106)", earlier},
   };
   for (const auto& row : rows) {
     Path = Dir.Write("full.txt", full + row.tail);
+    EdgeCount = earlier;
     EXPECT_EQ(AgreedText(), row.text) << row.tail;
+    EXPECT_EQ(EdgeCount, row.entries) << row.tail;
   }
 }
 

@@ -1,5 +1,6 @@
-// The rule by which the window and komponens-count both turn an error's
-// message into the text they show.
+// The rule by which the windows, komponens-count and the page all turn an
+// error's message into the text they show; each of them is tested only for
+// using it.
 #include <string>
 
 #include "TestSupport.h"

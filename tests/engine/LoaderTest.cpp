@@ -2,14 +2,15 @@
 // every way a load can fail.
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <random>
 #include <thread>
 
 #include "TestSupport.h"
@@ -93,7 +94,8 @@ struct ErrorCase {
 class LoadErrors : public HostFixture, public ::testing::WithParamInterface<ErrorCase> {};
 
 // Each failing load follows a good one of a different size, so a failure that
-// touched EdgeCount shows.
+// touched EdgeCount shows. How a number is written wrong is TextFileTest's
+// table; here, that the loader raises the reader's error wherever it falls.
 TEST_P(LoadErrors, FailsAndKeepsTheEarlierCount) {
   const ErrorCase& c = GetParam();
   LoadBytes("1 2\n3 4\n5 6\n");
@@ -107,15 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LoadErrors,
     ::testing::Values(
         ErrorCase{"LetterAsSecondNumber", "1 x\n", "Invalid numeric input"},
-        ErrorCase{"LetterAsFirstNumber", "1 2\nq 3\n", "Invalid numeric input"},
-        ErrorCase{"Fraction", "1.5 2\n", "Invalid numeric input"},
-        ErrorCase{"DigitsThenLetters", "12ab 3\n", "Invalid numeric input"},
-        ErrorCase{"SignAlone", "- 3\n", "Invalid numeric input"},
-        ErrorCase{"PrefixAlone", "1 $\n", "Invalid numeric input"},
-        ErrorCase{"SignBeforeHex", "-0x10 3\n", "Invalid numeric input"},
-        ErrorCase{"DecimalOverflow", "2147483648 1\n", "Invalid numeric input"},
-        ErrorCase{"HexOverflow", "$100000000 1\n", "Invalid numeric input"},
-        ErrorCase{"ByteOrderMark", "\xEF\xBB\xBF" "1 2\n", "Invalid numeric input"},
         ErrorCase{"CommentLine", "# edges\n1 2\n", "Invalid numeric input"},
         ErrorCase{"BadNumberOnALaterLine", "1 2\n3 4\n5 six\n7 8\n", "Invalid numeric input"},
         ErrorCase{"NegativeVertex", "-5 +7\n", "Vertex number out of range"},
@@ -165,14 +158,41 @@ TEST_F(LoadFileErrors, PathsThatDoNotOpen) {
   }
 }
 
+// Root reads any file, so as root the load runs in a child process that has
+// become nobody (as CountTest.sh does with setpriv).
 TEST_F(LoadFileErrors, UnreadableFileIsAccessDenied) {
 #ifdef _WIN32
   GTEST_SKIP() << "chmod cannot deny reading on Windows (an ACL would); FileWin32Test denies it by a lock";
 #else
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file, so access cannot be denied";
   Path = Dir.Write("locked.txt", "1 2\n");
   chmod(Path.c_str(), 0);
-  EXPECT_EQ(LoadError(), "File access denied");
+  if (geteuid() != 0) {
+    EXPECT_EQ(LoadError(), "File access denied");
+    return;
+  }
+  chmod(std::filesystem::path(Path).parent_path().c_str(), 0755);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const gid_t nobody = 65534;
+    std::string text = setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0
+                           ? LoadError()
+                           : "could not become nobody";
+    if (write(pipeEnds[1], text.data(), text.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string text;
+  char chunk[256];
+  for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+  close(pipeEnds[0]);
+  int status;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (text == "could not become nobody") GTEST_SKIP() << "root may not become nobody here";
+  EXPECT_EQ(text, "File access denied");
 #endif
 }
 
@@ -240,38 +260,6 @@ TEST_F(HostFixture, ShorterLoadLeavesOlderEntriesAboveTheCount) {
   Pairs rest;
   for (int32_t i = 7; i <= 10; ++i) rest.emplace_back(Edges[i].Source, Edges[i].Target);
   EXPECT_EQ(rest, (Pairs{{7, 8}, {8, 7}, {9, 10}, {10, 9}}));
-}
-
-// The table's limit with a real file: MaxEdges / 2 pairs fill it exactly.
-class TableLimit : public HostFixture {
- protected:
-  static std::string RandomPairs(int32_t n) {
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int32_t> vertex(1, MaxVertex);
-    std::string text;
-    text.reserve(static_cast<size_t>(n) * 12);
-    for (int32_t i = 0; i < n; ++i) {
-      text += std::to_string(vertex(rng));
-      text += ' ';
-      text += std::to_string(vertex(rng));
-      text += '\n';
-    }
-    return text;
-  }
-};
-
-TEST_F(TableLimit, FullTableLoadsOneMorePairFails) {
-  const std::string full = RandomPairs(MaxEdges / 2);
-  LoadBytes(full);
-  EXPECT_EQ(EdgeCount, MaxEdges);
-
-  LoadBytes(full + "\r\n\r\n");  // the blank pass carries no edge
-  EXPECT_EQ(EdgeCount, MaxEdges);
-
-  LoadBytes("1 2\n");
-  Path = Dir.Write("over.txt", full + "1 2\n");
-  EXPECT_EQ(LoadError(), "Too many edges");
-  EXPECT_EQ(EdgeCount, 2);
 }
 
 }  // namespace

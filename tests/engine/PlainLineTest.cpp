@@ -1,6 +1,7 @@
 // The reader's fast path for plain lines against the exact pass: which lines
 // it takes, and that the reading loop reads every file the same with it and
 // without it, wherever the line falls in the reader's buffer.
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -51,10 +52,7 @@ std::ostream& operator<<(std::ostream& os, const TReading& r) {
 
 class PlainLine : public ::testing::Test {
  protected:
-  void TearDown() override {
-    TTextFile::PlainLineFastPath = true;
-    BindInputFile(std::nullopt);
-  }
+  void TearDown() override { BindInputFile(std::nullopt); }
 
   TReading Read(const std::string& path, bool fastPath) {
     int code;
@@ -62,7 +60,8 @@ class PlainLine : public ::testing::Test {
     const TFileHandle file = FileOpen(path, code, message);
     EXPECT_NE(file, kNoFile) << message;
     TReading r;
-    TTextFile::PlainLineFastPath = fastPath;
+    std::optional<TTextFile::TExactPassOnly> exactPassOnly;
+    if (!fastPath) exactPassOnly.emplace();
     BindInputFile(file);
     try {
       ReadPairs([&r](int32_t a, int32_t b) { r.Pairs.emplace_back(a, b); });
@@ -70,7 +69,6 @@ class PlainLine : public ::testing::Test {
       r.Error = e.what();
     }
     BindInputFile(std::nullopt);
-    TTextFile::PlainLineFastPath = true;
     unsigned char chunk[4096];
     for (ptrdiff_t n; (n = FileRead(file, chunk, sizeof chunk, code)) > 0;) r.Rest.append(chunk, chunk + n);
     FileClose(file);
@@ -78,35 +76,33 @@ class PlainLine : public ::testing::Test {
   }
 
   // The file read with the fast path and without it: the same.
-  void ExpectSameBothWaysAt(const std::string& path, const std::string& where) {
-    EXPECT_EQ(Read(path, true), Read(path, false)) << where;
-  }
   void ExpectSameBothWays(const std::string& bytes, const std::string& where) {
-    ExpectSameBothWaysAt(Dir.Write("edges", bytes), where);
-  }
-
-  // ReadPlainLine on the line at the start of bytes: whether it took it, its
-  // numbers, and where it left the cursor.
-  struct TTaken {
-    bool Plain;
-    int32_t A, B;
-    int32_t Next;  // the number read next
-  };
-  TTaken TakeFirstLine(const std::string& bytes) { return TakeFirstLineAt(Dir.Write("line", bytes)); }
-  TTaken TakeFirstLineAt(const std::string& path) {
-    TTextFile file;
-    file.Assign(path);
-    file.Reset();
-    file.CheckIO();
-    file.Eof();  // the first read
-    TTaken t{};
-    t.Plain = file.ReadPlainLine(t.A, t.B);
-    t.Next = file.ReadInt();
-    return t;
+    const std::string path = Dir.Write("edges", bytes);
+    EXPECT_EQ(Read(path, true), Read(path, false)) << where;
   }
 
   TempDir Dir;
 };
+
+// plain_line::Take on the line at the start of bytes: whether it took it,
+// its numbers, and how far it moved the cursor. The bytes lie as the reader
+// lays out what it read, the sentinel after them, then padding that holds
+// plain lines left from an earlier read.
+struct TTaken {
+  bool Plain;
+  int32_t A, B;
+  ptrdiff_t Consumed;
+};
+TTaken TakeFirstLine(const std::string& bytes) {
+  std::string buffer = bytes + '\x1a';
+  while (buffer.size() < bytes.size() + 1 + TTextFile::kPadding) buffer += "1 2\n";
+  const unsigned char* const start = reinterpret_cast<const unsigned char*>(buffer.data());
+  const unsigned char* cursor = start;
+  TTaken t{};
+  t.Plain = plain_line::Take(cursor, t.A, t.B);
+  t.Consumed = cursor - start;
+  return t;
+}
 
 // Whether the fast path takes the first line of bytes, by the definition of a
 // plain line and the look-ahead: the oracle for the generated lines.
@@ -140,13 +136,10 @@ TEST_P(PlainLines, TakenOrLeftWhole) {
   EXPECT_EQ(t.Plain, c.plain);
   if (c.plain) {
     EXPECT_EQ(std::pair(t.A, t.B), std::pair(c.a, c.b));
-    EXPECT_EQ(t.Next, 77);
+    EXPECT_EQ(t.Consumed, static_cast<ptrdiff_t>(c.line.size()));
   } else {
-    // Nothing consumed: the exact pass reads what it reads from the start.
-    TTextFile exact;
-    exact.Assign(Dir.Write("exact", c.line + "77 8\n"));
-    exact.Reset();
-    EXPECT_EQ(t.Next, exact.ReadInt());
+    // Nothing consumed: the exact pass reads the line from its start.
+    EXPECT_EQ(t.Consumed, 0);
   }
   // As the last line without a line end it is never plain.
   if (c.line.back() == '\n') {
@@ -237,9 +230,8 @@ TEST_F(PlainLine, EachByteClassAtEachPlace) {
       for (const std::string& line : {replaced, inserted}) {
         const std::string where = "byte " + std::to_string(static_cast<unsigned char>(byte)) + " at " +
                                   std::to_string(place) + (line.size() > base.size() ? ", inserted" : "");
-        const std::string path = Dir.Write("edges", line + "7 8\n");
-        ASSERT_EQ(TakeFirstLineAt(path).Plain, Taken(line)) << where;
-        ExpectSameBothWaysAt(path, where);
+        ASSERT_EQ(TakeFirstLine(line + "7 8\n").Plain, Taken(line)) << where;
+        ExpectSameBothWays(line + "7 8\n", where);
         ExpectSameBothWays("1 2\n 33\t44\r\n" + line + "7 8\n5 6\n", where + ", third in its block");
       }
     }

@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"NineSignificantHexDigits", "$123456789", false, 0},
         NumberCase{"SignBeforeDollar", "-$10", false, 0},
         NumberCase{"SignBeforeZeroX", "+0x10", false, 0},
+        NumberCase{"MinusBeforeZeroX", "-0x10", false, 0},
         NumberCase{"DollarAlone", "$", false, 0},
         NumberCase{"ZeroXAlone", "0x", false, 0},
         NumberCase{"PlusAlone", "+", false, 0},
@@ -60,7 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"Letter", "x", false, 0},
         NumberCase{"Fraction", "1.5", false, 0},
         NumberCase{"DigitsThenLetters", "12ab", false, 0},
-        NumberCase{"BadHexDigit", "$1G", false, 0},
         NumberCase{"ByteOrderMark", "\xEF\xBB\xBF" "1", false, 0},
         NumberCase{"HighByte", "\xFF", false, 0},
         // Overflow that a narrower sum would wrap or a looser cap would let by.

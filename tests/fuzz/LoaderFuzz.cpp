@@ -178,7 +178,8 @@ struct TReading {
 TReading ReadOpen(bool fastPath) {
   TReading r;
   Require(lseek(scratch, 0, SEEK_SET) == 0, "cannot rewind the scratch file");
-  TTextFile::PlainLineFastPath = fastPath;
+  std::optional<TTextFile::TExactPassOnly> exactPassOnly;
+  if (!fastPath) exactPassOnly.emplace();
   BindInputFile(scratch);
   try {
     ReadPairs([&r](int32_t a, int32_t b) { r.Pairs.emplace_back(a, b); });
@@ -187,7 +188,6 @@ TReading ReadOpen(bool fastPath) {
     r.ErrorCode = e.ErrorCode;
   }
   BindInputFile(std::nullopt);
-  TTextFile::PlainLineFastPath = true;
   r.Consumed = lseek(scratch, 0, SEEK_CUR);
   return r;
 }

@@ -428,19 +428,17 @@ void TWindowTest::countOnMissingFileShowsErrorThenWorksAfterFix() {
   QCOMPARE(catcher->Boxes[1].Icon, QMessageBox::NoIcon);
 }
 
-// Whatever escapes a guarded handler, through the real guard and box.
+// Whatever escapes a guarded handler, through the real guard and box: each
+// kind of exception once, its text in UTF-8. When a full stop is added is
+// HostTest's table (ErrorBoxText).
 void TWindowTest::errorDisplay_data() {
   QTest::addColumn<std::function<void()>>("handler");
   QTest::addColumn<QString>("shown");
   using F = std::function<void()>;
   QTest::newRow("I/O error: period added")
       << F([] { throw EInOutError("Invalid numeric input", 106); }) << "Invalid numeric input.";
-  QTest::newRow("ends in a digit") << F([] { throw EInOutError("I/O error 5", 5); }) << "I/O error 5.";
-  QTest::newRow("ends in a period") << F([] { throw std::runtime_error("Stopped."); }) << "Stopped.";
-  QTest::newRow("ends in '-' (45)") << F([] { throw std::runtime_error("a-"); }) << "a-";
-  QTest::newRow("ends in '/' (47)") << F([] { throw std::runtime_error("a/"); }) << "a/.";
-  QTest::newRow("ends in a letter with accent") << F([] { throw std::runtime_error("hiba: á"); }) << "hiba: á.";
-  QTest::newRow("empty") << F([] { throw std::runtime_error(""); }) << "";
+  QTest::newRow("another exception, ends in a letter with accent")
+      << F([] { throw std::runtime_error("hiba: á"); }) << "hiba: á.";
   QTest::newRow("out of memory") << F([] { throw std::bad_alloc(); }) << "Out of memory.";
 }
 

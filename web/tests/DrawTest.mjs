@@ -1,33 +1,24 @@
 // The page's drawing in Debian's Chromium: what is drawn against the edge
 // lists this test writes and komponens-count's members, the colours, the
-// limit, selecting a component by mouse and by keyboard, and screenshots of
-// a drawing to be looked at. The drawing's places and colours are read
-// through the page's test hook: WebGL pixels tell neither reliably.
+// limit, selecting a component by mouse and by keyboard, a phone's width and
+// the dark scheme, and screenshots of a drawing to be looked at when asked
+// for. The drawing's places and colours are read through the page's test
+// hook: WebGL pixels tell neither reliably.
 // Usage: node --test DrawTest.mjs
-//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { counterOutput } from "./cases.mjs";
 import * as harness from "./harness.mjs";
+import { counterOutput, random } from "./harness.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
-const shots = resolve(process.env.KOMPONENS_SHOTS);
 const dir = mkdtempSync(join(tmpdir(), "komponens-draw-"));
-
-// A small generator with a seed, so that a failing list can be made again.
-function random(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
 
 // Each list is pairs [a, b]; its file has one line a pair.
 const run = (first, count) => Array.from({ length: count }, (_, i) => first + i);
@@ -90,7 +81,6 @@ let page;
 const problems = [];  // script errors and refusals of the page's security policy
 
 before(async () => {
-  mkdirSync(shots, { recursive: true });
   for (const [name, pairs] of Object.entries(lists)) {
     writeFileSync(file(name), pairs.map(([a, b]) => `${a} ${b}\n`).join(""));
   }
@@ -219,7 +209,7 @@ test("clicking a vertex selects its component and lists its members; Esc and emp
     const size = line.split(" ").length;
     assert.equal(await page.$eval("#selection-heading", (h) => h.textContent),
                  `Component of ${size.toLocaleString("en")} vertices`);
-    if (vertex === 3005) await page.screenshot({ path: join(shots, "draw-desktop-light-selected-click.png") });
+    if (vertex === 3005) await harness.screenshot(page, "draw-desktop-light-selected-click");
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => document.getElementById("selection").hidden);
   }
@@ -269,24 +259,73 @@ test("Save picture saves the drawing as a PNG of the drawing's size", async () =
   assert.ok(png.length > 5000, `a picture of ${png.length} bytes`);
 });
 
+// Each vertex's place and the colours drawn.
+const looks = () => page.evaluate(() => {
+  const graph = komponensDrawing.graph();
+  const colours = (list) => [...new Set(list)].sort().join(" ");
+  return {
+    places: graph.mapNodes((node, data) => `${node} ${data.x} ${data.y}`).join(),
+    nodeColours: colours(graph.mapNodes((node, data) => data.color)),
+    edgeColours: colours(graph.mapEdges((edge, data) => data.color)),
+  };
+});
+
+// Waits until the camera has stopped: a vertex in the same place on screen
+// for three frames in a row.
+const cameraStill = () => page.evaluate(() => new Promise((done) => {
+  const graph = komponensDrawing.graph();
+  const data = graph.getNodeAttributes(graph.nodes()[0]);
+  let last = "", same = 0;
+  const frame = () => {
+    const { x, y } = komponensDrawing.graphToViewport(data);
+    same = `${x} ${y}` === last ? same + 1 : 0;
+    last = `${x} ${y}`;
+    if (same >= 3) done();
+    else requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}));
+
 // One count at each width (a phone's viewport reloads the page), looked at
-// in both schemes: the drawing follows the scheme without a new layout.
-test("screenshots of a drawing and a selection, desktop and phone, light and dark", async () => {
+// in both schemes: the drawing takes the scheme's colours without a new
+// layout, and the list selects at either width. The screenshots, when asked
+// for, are taken once the camera has stopped.
+test("at a desktop's and a phone's width, light and dark: the scheme's colours in the same places, and a selection", async () => {
+  const components = counterComponents("big-and-small");
   for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
     await page.setViewport({ width, height, isMobile: device === "phone", hasTouch: device === "phone" });
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
     await countAndDraw("big-and-small");
+    let before = await looks();
     for (const scheme of ["light", "dark"]) {
       await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
       const name = `draw-${device}-${scheme}`;
+      if (scheme === "dark") {
+        // The page hears of the scheme in an event of its own: wait for it.
+        await page.waitForFunction((light) => {
+          const graph = komponensDrawing.graph();
+          return [...new Set(graph.mapEdges((edge, data) => data.color))].sort().join(" ") !== light;
+        }, { timeout: 10_000 }, before.edgeColours).catch(() => {});
+        const after = await looks();
+        assert.notEqual(after.edgeColours, before.edgeColours, `${device}: the edges kept the light colours`);
+        assert.notEqual(after.nodeColours, before.nodeColours, `${device}: the vertices kept the light colours`);
+        assert.equal(after.places, before.places, `${device}: the places changed with the scheme`);
+        before = after;
+      }
       await page.keyboard.press("Escape");
       await page.$eval("#graph-fit", (button) => button.click());
       await page.evaluate(() => document.getElementById("graph").scrollIntoView());
-      await sleep(600);  // the camera's move
-      await page.screenshot({ path: join(shots, `${name}.png`) });
+      if (harness.shots) {
+        await cameraStill();
+        await harness.screenshot(page, name);
+      }
       await page.$eval("#component-list li:nth-child(2) button", (button) => button.click());
       await page.waitForFunction(() => !document.getElementById("selection").hidden);
-      await sleep(600);
-      await page.screenshot({ path: join(shots, `${name}-selected.png`), fullPage: true });
+      assert.equal(await panelMembers(), components[1], `${name}: the second component's members`);
+      if (harness.shots) {
+        await cameraStill();
+        await harness.screenshot(page, `${name}-selected`, { fullPage: true });
+      }
     }
   }
   await page.emulateMediaFeatures([]);

@@ -3,10 +3,10 @@
 // changed or replaced while its count runs or after it, and drops of folders
 // and of several files.
 // Usage: node --test HostileTest.mjs
-//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -16,7 +16,6 @@ import * as harness from "./harness.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
-const shots = resolve(process.env.KOMPONENS_SHOTS);
 
 const LoadFailed = "komponens could not load its counter. Reload the page.";
 const ChangedNote = "The file changed after it was chosen; choose it again.";
@@ -28,7 +27,6 @@ let browser;
 
 before(async () => {
   mkdirSync(downloads);
-  mkdirSync(shots, { recursive: true });
   server = await harness.serveSite(site);
   browser = await harness.launchBrowser(join(dir, "profile"));
 });
@@ -121,16 +119,6 @@ const dialogNote = (page) => page.$eval("#message", (dialog) => {
   return note && !note.hidden ? note.textContent : "";
 });
 
-async function drop(page, paths) {
-  const cdp = await page.createCDPSession();
-  const box = await (await page.$(".hint")).boundingBox();
-  const at = { x: box.x + 10, y: box.y + 5 };
-  const data = { items: [], files: paths, dragOperationsMask: 1 };
-  for (const type of ["dragEnter", "dragOver", "drop"])
-    await cdp.send("Input.dispatchDragEvent", { type, ...at, data });
-  await cdp.detach();
-}
-
 test("a counter that does not load is told as the page's own failure, and Count works again", async () => {
   const path = writeCase("triangle.txt", "1 2\n2 3\n3 1\n");
   const want = harness.countLine(counter, path);
@@ -155,7 +143,7 @@ test("a counter that does not load is told as the page's own failure, and Count 
       assert.equal(await dialogNote(page), "", what);
       assert.equal(await page.$eval("#message-text", (p) => p.lang), "en", what);
       if (file === "/komponens-simd.wasm" && how === "missing")
-        await page.screenshot({ path: join(shots, "desktop-light-load-failed.png") });
+        await harness.screenshot(page, "desktop-light-load-failed");
       await harness.closeDialog(page);
       assert.ok(await countEnabled(page), `${what}: Count still disabled`);
       assert.ok(await page.$eval("#busy", (busy) => busy.hidden), `${what}: "Counting…" still shown`);
@@ -206,7 +194,7 @@ test("another file chosen or dropped during a count stops it; Cancel stops it to
       await page.click("#count");
       await counting();
       if (how === "chosen") await harness.choose(page, laterFile);
-      else await drop(page, [laterFile]);
+      else await harness.drop(page, [laterFile]);
       await stopped();
       assert.deepEqual(await countReleased(page, laterFile), ["done later.txt"],
                        `another file ${how}: the dialogs after the stopped count was let go`);
@@ -215,7 +203,7 @@ test("another file chosen or dropped during a count stops it; Cancel stops it to
     await harness.choose(page, slowFile);
     await page.click("#count");
     await page.waitForSelector("#cancel", { visible: true });
-    await page.screenshot({ path: join(shots, "desktop-light-cancel.png") });
+    await harness.screenshot(page, "desktop-light-cancel");
     await page.click("#cancel");
     await stopped();
     await page.waitForFunction(() => document.activeElement.id === "count");
@@ -232,8 +220,7 @@ test("a file edited or deleted after its count: its results are withdrawn on foc
   await cdp.send("Browser.setDownloadBehavior",
                  { behavior: "allow", downloadPath: downloads, browserContextId: page.browserContext().id });
   const edit = async (path) => {
-    await sleep(1100);  // a new modification time, whatever the file system's resolution
-    writeFileSync(path, "1 2\n3 4\n");
+    harness.rewrite(path, "1 2\n3 4\n");
     // The same path chosen again: the browser may fire no change.
     await harness.choose(page, path);
   };
@@ -251,22 +238,27 @@ test("a file edited or deleted after its count: its results are withdrawn on foc
       await harness.closeDialog(page);
       assert.equal(await resultShown(page), false, `${what}: the old results still shown`);
     }
-    await sleep(500);
-    assert.equal(existsSync(join(downloads, "komponens-members.txt")), false, "the old members were downloaded");
-
     // Changed between choosing and Count: the error and why.
     const path = writeCase("changed.txt", "1 2\n");
     await harness.choose(page, path);
-    await sleep(1100);
-    writeFileSync(path, "1 2\n3 4\n");
+    harness.rewrite(path, "1 2\n3 4\n");
     await page.click("#count");
     assert.equal(await dialogWithin(page), "File access denied.");
     assert.equal(await dialogNote(page), ChangedNote);
-    await page.screenshot({ path: join(shots, "desktop-light-changed.png") });
+    await harness.screenshot(page, "desktop-light-changed");
     await harness.closeDialog(page);
     // The note belongs to that error alone.
-    await harness.countChosen(page, writeCase("fine.txt", "1 2\n"));
+    const fine = writeCase("fine.txt", "5 6\n");
+    await harness.countChosen(page, fine);
     assert.equal(await dialogNote(page), "");
+    // Downloads keep their order: had a withdrawn result been saved, it would
+    // hold this name and the members saved now another.
+    await page.click("#download");
+    const saved = join(downloads, "komponens-members.txt");
+    for (const end = Date.now() + 30_000; !existsSync(saved) && Date.now() < end;) await sleep(50);
+    const members = harness.counterOutput(counter, fine, "--members");
+    assert.ok(readFileSync(saved).equals(members.subarray(members.indexOf(10) + 1)),
+              "the members of a withdrawn result were downloaded");
   } finally {
     await cdp.detach();
     await closePage(page);
@@ -280,13 +272,13 @@ test("dropped folders and several files: a folder is refused, the first file is 
   const second = writeCase("second.txt", "3 4\n");
   const page = await openPage();
   try {
-    await drop(page, [folder]);
+    await harness.drop(page, [folder]);
     await page.click("#count");
     assert.equal(await dialogWithin(page), "File access denied.", "a folder dropped");
     await harness.closeDialog(page);
 
     for (const paths of [[folder, first], [first, second]]) {
-      await drop(page, paths);
+      await harness.drop(page, paths);
       assert.match(await dialogWithin(page), /Only first\.txt is counted/, `${paths} dropped`);
       await harness.closeDialog(page);
       assert.equal(await page.$eval("#file", (input) => input.files[0]?.name), "first.txt");

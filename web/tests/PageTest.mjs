@@ -2,23 +2,23 @@
 // chosen with the file input or dropped, Count pressed, the dialog read; the
 // sizes table and the members download against komponens-count; keyboard
 // use; a 5,000,000-line file; and every request the page makes.
-// Screenshots go to KOMPONENS_SHOTS, to be looked at.
+// Screenshots go to KOMPONENS_SHOTS, to be looked at, when it is set.
 // Usage: node --test PageTest.mjs
-//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS)
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync,
-         existsSync, readdirSync } from "node:fs";
+         existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { counterOutput, randomPairs, writeCases } from "./cases.mjs";
+import { randomPairs, writeCases } from "./cases.mjs";
 import * as harness from "./harness.mjs";
+import { counterOutput } from "./harness.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
-const shots = resolve(process.env.KOMPONENS_SHOTS);
 
 const dir = mkdtempSync(join(tmpdir(), "komponens-page-"));
 const casesDir = join(dir, "cases");
@@ -34,7 +34,6 @@ const requests = [];  // every URL the page or its worker asked for
 before(async () => {
   mkdirSync(casesDir);
   mkdirSync(downloads);
-  mkdirSync(shots, { recursive: true });
   writeCases(casesDir);
   server = await harness.serveSite(site);
   ({ origin, served } = server);
@@ -199,8 +198,7 @@ test("a file the browser can no longer read gives the error box's text", async (
   const changed = join(dir, "changed.txt");
   writeFileSync(changed, "1 2\n");
   await choose(changed);
-  await sleep(1100);  // a new modification time, whatever the file system's resolution
-  writeFileSync(changed, "1 2\n3 4\n");
+  harness.rewrite(changed, "1 2\n3 4\n");
   await page.click("#count");
   assert.equal(await dialogText(), "File access denied.");
   await closeDialog();
@@ -208,18 +206,12 @@ test("a file the browser can no longer read gives the error box's text", async (
 
 test("a file dropped onto the page is chosen and counted", async () => {
   const path = join(casesDir, "two-components.txt");
-  const cdp = await page.createCDPSession();
   // A real drag from outside the browser, onto the hint text, not the input.
-  const box = await (await page.$(".hint")).boundingBox();
-  const at = { x: box.x + 10, y: box.y + 5 };
-  const data = { items: [], files: [path], dragOperationsMask: 1 };
-  for (const type of ["dragEnter", "dragOver", "drop"])
-    await cdp.send("Input.dispatchDragEvent", { type, ...at, data });
+  await harness.drop(page, [path]);
   assert.equal(await page.$eval("#file", (input) => input.files[0]?.name), "two-components.txt");
   await page.click("#count");
   assert.equal(await dialogText(), countLine(path));
   await closeDialog();
-  await cdp.detach();
 });
 
 test("keyboard only: Tab to the chooser and Count, Space and Enter press them, the dialog takes focus and gives it back", async () => {
@@ -299,9 +291,8 @@ test("a 5,000,000-line file: counted without freezing the page, Count disabled m
   await closeDialog();
   assert.ok(run.disabledAtOnce, "Count was not disabled while counting");
   assert.ok(run.longestGap < run.ms / 2, `the page stood still for ${run.longestGap} ms of ${run.ms} ms`);
-  // "Counting…" only for a count longer than a quarter of a second.
-  if (run.ms > 400) assert.ok(run.busyShown, `no "Counting…" in ${run.ms} ms`);
-  if (run.ms < 200) assert.ok(!run.busyShown, `"Counting…" after ${run.ms} ms`);
+  // When "Counting…" shows is the next check's, with a worker whose timing
+  // is the test's; here it is only told.
   t.diagnostic(`5,000,000 lines (${statSync(path).size} bytes): ${Math.round(run.ms)} ms from the click to the dialog,` +
               ` "Counting…" ${run.busyShown ? "shown" : "not shown"}, the page's longest pause ${Math.round(run.longestGap)} ms`);
   unlinkSync(path);
@@ -379,24 +370,25 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
   }
 });
 
-test("screenshots at a desktop's and a phone's width, light and dark, before and after a count", async () => {
+test("screenshots at a desktop's and a phone's width, light and dark, before and after a count",
+     { skip: !harness.shots && "no KOMPONENS_SHOTS: screenshots only when asked for" }, async () => {
   const path = join(casesDir, "random-small-graph.txt");
   for (const scheme of ["light", "dark"]) {
     await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
     for (const [width, height, name] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
       await page.setViewport({ width, height });
       await page.reload({ waitUntil: "networkidle0" });
-      await page.screenshot({ path: join(shots, `${name}-${scheme}-before.png`) });
+      await harness.screenshot(page, `${name}-${scheme}-before`);
       await choose(path);
       await page.click("#count");
       await dialogText();
-      await page.screenshot({ path: join(shots, `${name}-${scheme}-dialog.png`) });
+      await harness.screenshot(page, `${name}-${scheme}-dialog`);
       await closeDialog();
-      await page.screenshot({ path: join(shots, `${name}-${scheme}-after.png`), fullPage: true });
+      await harness.screenshot(page, `${name}-${scheme}-after`, { fullPage: true });
     }
   }
   await page.emulateMediaFeatures([]);
-  assert.equal(readdirSync(shots).filter((f) => f.endsWith(".png")).length >= 12, true);
+  await page.setViewport({ width: 1100, height: 800 });
 });
 
 test("opened from file://, the page says that it must be served", async () => {
@@ -405,7 +397,7 @@ test("opened from file://, the page says that it must be served", async () => {
   assert.equal(await local.$eval("#served", (notice) => getComputedStyle(notice).display), "block");
   assert.match(await local.$eval("#served", (notice) => notice.textContent), /python3 -m http\.server/);
   assert.equal(await local.$eval("#count-form", (form) => getComputedStyle(form).display), "none");
-  await local.screenshot({ path: join(shots, "desktop-light-file-url.png") });
+  await harness.screenshot(local, "desktop-light-file-url");
   await local.close();
 });
 

@@ -12,7 +12,8 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 
-import { counterOutput, writeCases } from "./cases.mjs";
+import { writeCases } from "./cases.mjs";
+import { counterOutput } from "./harness.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
@@ -65,10 +66,4 @@ test("paths that name no readable file: the same error texts", () => {
     const want = counterOutput(counter, path === "" ? "" : join(dir, path));
     assertSame(pageOutput(path), want, JSON.stringify(path));
   }
-});
-
-test("the period rule for the browser's own read errors", () => {
-  for (const [message, text] of [["File not found", "File not found."], ["File access denied", "File access denied."],
-                                 ["I/O error 5", "I/O error 5."], ["", ""], ["ends.", "ends."]])
-    assert.equal(komponens.errorBoxText(message), text);
 });

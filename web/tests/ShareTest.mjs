@@ -3,7 +3,7 @@
 // komponens-count on those bytes), the side Count counts, the line left on
 // the page after the dialog, and links opened in a fresh page.
 // Usage: node --test ShareTest.mjs
-//   with KOMPONENS_COUNT, KOMPONENS_SITE and KOMPONENS_SHOTS
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -11,12 +11,12 @@ import { join, resolve } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
 import { deflateRawSync } from "node:zlib";
 
-import { counterOutput, writeCases } from "./cases.mjs";
+import { writeCases } from "./cases.mjs";
 import * as harness from "./harness.mjs";
+import { counterOutput } from "./harness.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
-const shots = resolve(process.env.KOMPONENS_SHOTS);
 
 const dir = mkdtempSync(join(tmpdir(), "komponens-share-"));
 const casesDir = join(dir, "cases");
@@ -186,12 +186,7 @@ test("Count counts the side shown; the result line stays after the dialog; a fil
   assert.equal(await countNow(page), countLine(typed));
 
   // A real drag from outside the browser while the typed edges are shown.
-  const cdp = await page.createCDPSession();
-  const box = await (await page.$(".hint")).boundingBox();
-  const data = { items: [], files: [file], dragOperationsMask: 1 };
-  for (const type of ["dragEnter", "dragOver", "drop"])
-    await cdp.send("Input.dispatchDragEvent", { type, x: box.x + 10, y: box.y + 5, data });
-  await cdp.detach();
+  await harness.drop(page, [file]);
   await page.waitForFunction(() => document.getElementById("file-tab").ariaSelected === "true");
   assert.equal(await page.$eval("#file", (input) => input.files[0]?.name), "two-components.txt");
   assert.equal(await countNow(page), countLine(file));
@@ -284,8 +279,8 @@ test("a damaged link says it could not be read and counts nothing; a file over 6
   assert.equal((await openLink(await copyLink(page))).text, countLine(large));
 });
 
-test("screenshots of the tabs, the typed edges, the result line and the link message", async () => {
-  mkdirSync(shots, { recursive: true });
+test("screenshots of the tabs, the typed edges, the result line and the link message",
+     { skip: !harness.shots && "no KOMPONENS_SHOTS: screenshots only when asked for" }, async () => {
   const text = readFileSync(caseFile("two-components.txt"), "utf8");
   for (const scheme of ["light", "dark"]) {
     await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
@@ -295,7 +290,7 @@ test("screenshots of the tabs, the typed edges, the result line and the link mes
       await typeEdges(page, text);
       await countNow(page);
       await copyLink(page);
-      await page.screenshot({ path: join(shots, `${name}-${scheme}-typed.png`), fullPage: true });
+      await harness.screenshot(page, `${name}-${scheme}-typed`, { fullPage: true });
       // A link whose bytes cannot be shown as text, opened.
       await harness.choose(page, caseFile("non-utf8-after-pair.txt"));
       const link = await copyLink(page);
@@ -305,7 +300,7 @@ test("screenshots of the tabs, the typed edges, the result line and the link mes
       await fresh.goto(link);
       await harness.dialogText(fresh);
       await harness.closeDialog(fresh);
-      await fresh.screenshot({ path: join(shots, `${name}-${scheme}-link.png`), fullPage: true });
+      await harness.screenshot(fresh, `${name}-${scheme}-link`, { fullPage: true });
       await fresh.close();
     }
   }

@@ -2,21 +2,13 @@
 // examples, generated graphs and shapes, and every way a file's content can
 // be refused. Each is compared with komponens-count on the same file, so a
 // case names its bytes, not its answer.
-import { spawnSync } from "node:child_process";
 import { copyFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
+import { random } from "./harness.mjs";
+
 const examples = new URL("../../examples/", import.meta.url).pathname;
 const MaxPairs = 5_000_000;
-
-// A small generator with a seed, so that a failing file can be made again.
-function random(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
 
 function lines(count, line) {
   const parts = new Array(count);
@@ -80,12 +72,4 @@ export function writeCases(dir) {
     names.push(name);
   }
   return names;
-}
-
-// What komponens-count writes for one file with both details: the count
-// line, the sizes and the members, or the error line alone.
-export function counterOutput(counter, path, ...options) {
-  const run = spawnSync(counter, [...options, "--", path], { maxBuffer: 1 << 26 });
-  if (run.error) throw run.error;
-  return run.stdout;
 }

@@ -1,14 +1,14 @@
-// What the page's Chromium tests share: the site from a static server on
-// 127.0.0.1, Debian's Chromium launched headless, and the few steps every
-// check takes on a page (choose a file, press Count, read and close the
-// dialog).
-import { createReadStream, existsSync, statSync } from "node:fs";
+// What the page's tests and benchmarks share: the site from a static server
+// on 127.0.0.1, Debian's Chromium launched headless, the few steps every
+// check takes on a page (choose or drop a file, press Count, read and close
+// the dialog), komponens-count's output, a seeded generator, and screenshots
+// taken only when asked for.
+import { spawnSync } from "node:child_process";
+import { createReadStream, existsSync, mkdirSync, statSync, utimesSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
-import { extname, join } from "node:path";
+import { extname, join, resolve } from "node:path";
 
 import puppeteer from "puppeteer-core";
-
-import { counterOutput } from "./cases.mjs";
 
 const Types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript",
                 ".css": "text/css", ".svg": "image/svg+xml", ".png": "image/png", ".wasm": "application/wasm",
@@ -57,6 +57,14 @@ export function launchBrowser(profileDir) {
   });
 }
 
+// What komponens-count writes for one file with the options given: with both
+// details, the count line, the sizes and the members, or the error line alone.
+export function counterOutput(counter, path, ...options) {
+  const run = spawnSync(counter, [...options, "--", path], { maxBuffer: 1 << 26 });
+  if (run.error) throw run.error;
+  return run.stdout;
+}
+
 // komponens-count's first line for the file at path, without its LF.
 export const countLine = (counter, path) => counterOutput(counter, path).toString("utf8").replace(/\n$/, "");
 
@@ -82,4 +90,45 @@ export async function countChosen(page, path) {
   const text = await dialogText(page);
   await closeDialog(page);
   return text;
+}
+
+// Drops the files at paths onto the page's hint text, as a real drag from
+// outside the browser does.
+export async function drop(page, paths) {
+  const cdp = await page.createCDPSession();
+  const box = await (await page.$(".hint")).boundingBox();
+  const at = { x: box.x + 10, y: box.y + 5 };
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ["dragEnter", "dragOver", "drop"])
+    await cdp.send("Input.dispatchDragEvent", { type, ...at, data });
+  await cdp.detach();
+}
+
+// Writes text over the file at path with a modification time ten seconds
+// after its last, so that the browser sees a change at once, whatever the
+// file system's resolution.
+export function rewrite(path, text) {
+  const { mtimeMs } = statSync(path);
+  writeFileSync(path, text);
+  const later = new Date(mtimeMs + 10_000);
+  utimesSync(path, later, later);
+}
+
+// A small generator with a seed, so that a failing input can be made again.
+export function random(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+// The folder for screenshots to be looked at, KOMPONENS_SHOTS, or null when
+// none were asked for.
+export const shots = process.env.KOMPONENS_SHOTS ? resolve(process.env.KOMPONENS_SHOTS) : null;
+if (shots) mkdirSync(shots, { recursive: true });
+
+// A screenshot of page as name.png in the screenshot folder, when asked for.
+export async function screenshot(page, name, options = {}) {
+  if (shots) await page.screenshot({ path: join(shots, `${name}.png`), ...options });
 }
