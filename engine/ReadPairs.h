@@ -26,7 +26,11 @@ using TPair = plain_line::TPair;
 // cannot be opened or read, holds a bad number, a pair outside 1..MaxVertex
 // other than (0, 0), or more than MaxPairs pairs; the pairs put before stay
 // put. The file is closed (an open file let go) either way.
-template <class TSink>
+//
+// With CountLines, the pairs are read one at a time and sink.Filled(n, line)
+// is also given the line of the file (counted by LF, from 1) on which the
+// pair's b stands; without it the loop counts nothing.
+template <bool CountLines = false, class TSink>
 int32_t ReadPairsInto(TSink& sink) {
   // A raise leaves through the file's destructor, which closes it.
   TTextFile file;
@@ -36,13 +40,14 @@ int32_t ReadPairsInto(TSink& sink) {
     file.Assign(PathBoxText());
   file.Reset();
   file.CheckIO();
+  if constexpr (CountLines) file.CountLines();
 
   int32_t pairs = 0;
   for (;;) {
     const std::span<TPair> room = sink.Room();
     // Up to the pair that would pass the limit, so that it comes last.
-    const int most = static_cast<int>(std::min<int64_t>(room.size(), int64_t{MaxPairs} - pairs + 1));
-    const int got = file.ReadPairs(room.data(), most, MaxVertex);
+    const int most = CountLines ? 1 : static_cast<int>(std::min<int64_t>(room.size(), int64_t{MaxPairs} - pairs + 1));
+    const int got = file.template ReadPairs<CountLines>(room.data(), most, MaxVertex);
     if (got == 0) break;
 
     // The reader stops after a pair outside the vertices, so only the last
@@ -53,31 +58,43 @@ int32_t ReadPairsInto(TSink& sink) {
     const bool blankPass = last.A == 0 && last.B == 0;
     const bool inRange = last.A >= 1 && last.A <= MaxVertex && last.B >= 1 && last.B <= MaxVertex;
     const bool full = pairs + got - 1 == MaxPairs;
+    const auto put = [&sink, &file](int n) {
+      if constexpr (CountLines)
+        sink.Filled(n, file.PairLine());
+      else
+        sink.Filled(n);
+    };
     if ((!blankPass && !inRange) || full) {
-      sink.Filled(got - 1);
+      put(got - 1);
       pairs += got - 1;
       if (!blankPass && !inRange) throw EInOutError("Vertex number out of range", ErrInvalidInput);
       if (blankPass) continue;
       throw EInOutError("Too many edges", ErrInvalidInput);
     }
-    sink.Filled(got);
+    put(got);
     pairs += got;
   }
   file.Close();
   return pairs;
 }
 
-// ReadPairsInto handing every pair to take(a, b). take is inlined, so the
-// loop costs what it did when it wrote the table itself.
+// ReadPairs' sink: each pair handed to take as it comes.
 template <class TTake>
+struct TTakeEach {
+  TTake& Take;
+  TPair Pairs[256];
+  std::span<TPair> Room() { return Pairs; }
+  template <class... TLine>
+  void Filled(int n, TLine... line) {
+    for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B, line...);
+  }
+};
+
+// ReadPairsInto handing every pair to take(a, b), with CountLines to
+// take(a, b, line). take is inlined, so the loop costs what it did when it
+// wrote the table itself.
+template <bool CountLines = false, class TTake>
 int32_t ReadPairs(TTake&& take) {
-  struct TEach {
-    TTake& Take;
-    TPair Pairs[256];
-    std::span<TPair> Room() { return Pairs; }
-    void Filled(int n) {
-      for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B);
-    }
-  } each{take, {}};
-  return ReadPairsInto(each);
+  TTakeEach<TTake> each{take, {}};
+  return ReadPairsInto<CountLines>(each);
 }

@@ -18,7 +18,9 @@ namespace {
 // read starts (a double, so past 4 GiB too), and the block the browser last
 // gave. Each call to the browser costs more than its bytes, so it is asked
 // for larger blocks than the reader's. Slots are handed out as handles below
-// kNoFile, where no descriptor is.
+// kNoFile, where no descriptor is. The module's readTime adds up the time
+// the browser takes to give the blocks, a phase of the count that the
+// worker reports.
 EM_JS(int, BlobOpen, (const char* path), {
   const blob = Module.blobFiles && Module.blobFiles.get(UTF8ToString(path));
   if (!blob) return -1;
@@ -37,11 +39,21 @@ EM_JS(int, BlobRead, (int slot, unsigned char* buffer, int size, int blockSize),
   if (offset < 0 || offset >= file.block.length) {
     const end = Math.min(file.position + Math.max(size, blockSize), file.blob.size);
     if (end <= file.position) return 0;
+    const start = performance.now();
     try {
       file.block = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.blob.slice(file.position, end)));
     } catch (error) {
       return -1;
     }
+    Module.readTime = (Module.readTime || 0) + performance.now() - start;
+    // Each block is a new ArrayBuffer, freed only when V8 next collects its
+    // young objects, and a count allocates too few of those to set one off:
+    // unprompted, the blocks of a 1 GiB file pile up to hundreds of MB. A
+    // few hundred KB of short-lived arrays, far cheaper than the block's
+    // read, sets one off.
+    const litter = [];
+    for (let i = 0; i < 16384; i++) litter.push([i]);
+    Module.litter = litter;
     if (file.block.length < end - file.position) return -1;
     file.blockStart = file.position;
     offset = 0;

@@ -59,7 +59,7 @@ bool ParseNumber(const unsigned char* text, size_t length, int32_t& value) {
   return true;
 }
 
-TTextFile::TTextFile() : pos_(kNoData), end_(kNoData) {}
+TTextFile::TTextFile() : pos_(kNoData), end_(kNoData), lineMark_(kNoData) {}
 
 TTextFile::~TTextFile() { Close(); }
 
@@ -100,7 +100,7 @@ void TTextFile::Close() {
   }
   file_ = kNoFile;
   exhausted_ = true;
-  pos_ = end_ = kNoData;
+  pos_ = end_ = lineMark_ = kNoData;
 }
 
 void TTextFile::Fail(int code, const std::string& message) {
@@ -118,6 +118,7 @@ void TTextFile::RaisePending() {
 // read failure (which becomes the pending error), or when nothing is open.
 bool TTextFile::Fill() {
   if (exhausted_) return false;
+  if (countLines_) Line();
   int code;
   const ptrdiff_t n = FileRead(file_, buffer_.get(), kBufferSize, code);
   if (n <= 0) {
@@ -126,7 +127,7 @@ bool TTextFile::Fill() {
     return false;
   }
   buffer_[n] = kCtrlZ;
-  pos_ = buffer_.get();
+  pos_ = lineMark_ = buffer_.get();
   end_ = pos_ + n;
   return true;
 }
@@ -217,6 +218,7 @@ bool TTextFile::ReadPairExactly(int32_t& a, int32_t& b) {
   // Both reads and the skip run before any error is raised.
   a = ReadInt();
   b = ReadInt();
+  if (countLines_) pairLine_ = Line();
   ReadLn();
   CheckIO();
   return true;

@@ -10,6 +10,7 @@
 // the one operation that raises.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,7 +81,9 @@ class TTextFile {
   // so that a file of lines it never takes (hexadecimal, say) costs no more
   // than before: the wait doubles with each miss in a row, up to 63 lines,
   // and a line taken ends it. Inline, so that a reading loop runs the fast
-  // path without a call.
+  // path without a call. With CountLines (after CountLines()), PairLine()
+  // then gives the pair's line.
+  template <bool CountLines = false>
   bool ReadPair(int32_t& a, int32_t& b);
 
   // ReadPair for as many lines as the fast path takes in a row: the plain
@@ -89,7 +92,26 @@ class TTextFile {
   // finds the cursor just past its line, as after ReadPair). Where the fast
   // path takes none, one pair as ReadPair reads it. Returns how many pairs it
   // stored; 0 at the end of data.
+  // With CountLines, PairLine() then gives the last pair's line.
+  template <bool CountLines = false>
   int ReadPairs(plain_line::TPair* out, int room, int32_t largest);
+  // From here on the reader knows the line of the file the cursor is on
+  // (counted by LF, from 1, from where it now stands): Line() gives it. The
+  // bytes are counted only when Line() asks, and those a refill drops
+  // before it, so a reader not asked reads as fast as before.
+  void CountLines() {
+    countLines_ = true;
+    lineMark_ = pos_;
+    line_ = 1;
+  }
+  int64_t Line() {
+    line_ += std::count(lineMark_, pos_, static_cast<unsigned char>('\n'));
+    lineMark_ = pos_;
+    return line_;
+  }
+  // While lines are counted, the line of the last pair's second number (a
+  // pair split over two lines belongs to its second).
+  int64_t PairLine() const { return pairLine_; }
 
   // Closes the file (or lets a file it was given go); harmless when it is
   // not open.
@@ -121,6 +143,10 @@ class TTextFile {
   const unsigned char* pos_;  // next unread byte
   const unsigned char* end_;  // the sentinel after the bytes read
   bool exhausted_ = false;              // physical end met, or a read failed
+  bool countLines_ = false;
+  int64_t pairLine_ = 0;
+  const unsigned char* lineMark_ = nullptr;  // the first byte Line() has not counted
+  int64_t line_ = 1;                         // the line lineMark_ is on
 
   int pendingCode_ = 0;
   std::string pendingMessage_;
@@ -131,18 +157,24 @@ class TTextFile {
   int32_t nextWait_ = 0;  // the wait after the next miss
 };
 
+template <bool CountLines>
 inline bool TTextFile::ReadPair(int32_t& a, int32_t& b) {
   if (wait_ == 0 && plainLines_ && plain_line::Take(pos_, a, b)) {
     nextWait_ = 0;
+    // The line's one LF is read already.
+    if constexpr (CountLines) pairLine_ = Line() - 1;
     return true;
   }
   return ReadPairExactly(a, b);
 }
 
+template <bool CountLines>
 inline int TTextFile::ReadPairs(plain_line::TPair* out, int room, int32_t largest) {
   if (wait_ == 0 && plainLines_) {
     if (const int taken = plain_line::TakeLines(pos_, out, room, largest); taken > 0) {
       nextWait_ = 0;
+      // One LF a line taken, the last one's read already.
+      if constexpr (CountLines) pairLine_ = Line() - 1;
       return taken;
     }
   }

@@ -24,17 +24,19 @@ constexpr int32_t MaxDrawnEdges = 50'000;
 
 // The edges a count draws: each pair of two different vertices once, whatever
 // its order and however often the file repeats it, until there are more than
-// MaxDrawnEdges. A hash set of the pairs, open addressing on a table kept at
-// most 40% full, so a file of millions of repeats costs one probe a pair.
+// MaxDrawnEdges, each with the line of the file that first gave it. A hash
+// set of the pairs, open addressing on a table kept at most 40% full, so a
+// file of millions of repeats costs one probe a pair.
 class TDrawnEdges {
  public:
   void Clear() {
     std::fill(Slots.begin(), Slots.end(), 0);
     Ends.clear();
+    Lines.clear();
     Over = false;
   }
 
-  void Add(int32_t a, int32_t b) {
+  void Add(int32_t a, int32_t b, int64_t line) {
     if (a == b || Over) return;
     // Vertices are below 2^14, so the key is never 0, the empty slot.
     const uint32_t key = uint32_t(std::min(a, b)) << 14 | uint32_t(std::max(a, b));
@@ -50,10 +52,13 @@ class TDrawnEdges {
     Slots[slot] = key;
     Ends.push_back(uint16_t(a));
     Ends.push_back(uint16_t(b));
+    Lines.push_back(double(line));
   }
 
   // The two ends of each edge in turn, in the order first met.
   std::vector<uint16_t> Ends;
+  // Lines as numbers JavaScript holds exactly, however many a file has.
+  std::vector<double> Lines;
   bool Over = false;
 
  private:
@@ -76,7 +81,8 @@ emscripten::val TypedCopy(const char* type, const T* data, size_t size) {
 // enough to draw, no more than MaxDrawn (which the page says when they are
 // not); Edges (a Uint16Array) holds their ends in pairs when they are, and
 // Components (an Int32Array indexed by vertex, element 0 unused) each
-// vertex's component, named by its smallest vertex.
+// vertex's component, named by its smallest vertex; Lines (a Float64Array)
+// the line of the file each edge first came from.
 struct TCountResult {
   bool Counted = false;
   std::string Text;
@@ -86,6 +92,7 @@ struct TCountResult {
   int32_t MaxDrawn = MaxDrawnEdges;
   emscripten::val Edges = emscripten::val::undefined();
   emscripten::val Components = emscripten::val::undefined();
+  emscripten::val Lines = emscripten::val::undefined();
 };
 
 TCountResult CountFile(const std::string& path) {
@@ -95,7 +102,7 @@ TCountResult CountFile(const std::string& path) {
     int32_t components = 0;
     static TDrawnEdges drawn;
     drawn.Clear();
-    LoadForestSeeing(components, [](int32_t a, int32_t b) { drawn.Add(a, b); });
+    LoadForestSeeing<true>(components, [](int32_t a, int32_t b, int64_t line) { drawn.Add(a, b, line); });
     result.Text = CountMessage(components);
     static TComponentLeaders leaders;
     ForestLeaders(leaders);
@@ -104,6 +111,7 @@ TCountResult CountFile(const std::string& path) {
     result.Drawable = !drawn.Over;
     result.Edges = TypedCopy("Uint16Array", drawn.Ends.data(), drawn.Over ? 0 : drawn.Ends.size());
     result.Components = TypedCopy("Int32Array", leaders, MaxVertex + 1);
+    result.Lines = TypedCopy("Float64Array", drawn.Lines.data(), drawn.Over ? 0 : drawn.Lines.size());
     result.Counted = true;
   } catch (const EInOutError& error) {
     result.Text = ErrorBoxText(error.what());
@@ -125,7 +133,8 @@ EMSCRIPTEN_BINDINGS(komponens) {
       .field("drawable", &TCountResult::Drawable)
       .field("maxDrawnEdges", &TCountResult::MaxDrawn)
       .field("edges", &TCountResult::Edges)
-      .field("components", &TCountResult::Components);
+      .field("components", &TCountResult::Components)
+      .field("lines", &TCountResult::Lines);
   emscripten::function("countFile", &CountFile);
   // A file the browser cannot read fails before the engine sees it; its
   // message gets the same period rule as the engine's own.

@@ -108,7 +108,7 @@ function count(error) {
   if (isDroppedFolder(file)) return showMessage(FolderText, "en");
   countButton.disabled = true;
   worker ??= startWorker();
-  running = { file, busyTimer: setTimeout(() => showBusy(true), BusyDelayMs) };
+  running = { file, busyTimer: setTimeout(() => showBusy(true), BusyDelayMs), start: performance.now() };
   worker.postMessage({ file });
 }
 
@@ -125,10 +125,24 @@ function endCount() {
   countButton.disabled = false;
 }
 
+// A measure of a count's phase. A browser whose measures take no options
+// (before 2022) throws, and shows the count all the same.
+function measure(name, options) {
+  try {
+    performance.measure(name, options);
+  } catch {
+    // not measured
+  }
+}
+
 function countAnswered(reply) {
   if (!running) return;
   if (reply.loadFailed) return counterFailed();
-  const { file } = running;
+  const { file, start } = running;
+  // The page's side of a count's phases (the worker measures its own): from
+  // Count to the reply, and from the reply to the dialog.
+  const answered = performance.now();
+  measure("komponens: Count to reply", { start, end: answered });
   endCount();
   // Another file chosen meanwhile: its table must not show this one's sizes.
   const current = currentFile() === file;
@@ -136,6 +150,7 @@ function countAnswered(reply) {
   if (current) shownOutcome = { text: reply.text, lang: reply.counted ? "hu" : "en", name: file?.name };
   // The count line is Hungarian, the error texts English.
   showMessage(reply.text, reply.counted ? "hu" : "en", reply.changed ? ChangedNote : "");
+  measure("komponens: reply to dialog", { start: answered });
 }
 
 // The counter did not load or broke: the page's fault, not the file's. The

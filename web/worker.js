@@ -23,7 +23,46 @@ const OtherReadError = "I/O error 5";
 // whose permissions changed): the page says which, under the error.
 const ChangedError = "NotReadableError";
 
-const engine = createKomponens();
+// The engine's code runs at first in the browser's quick baseline compile,
+// and a function that has run long enough is compiled again, optimised, for
+// its next call: but a count runs its reading loop in one call, so the
+// first count of a page would run unoptimised all the way, about twice as
+// long. A count of a small generated file as the engine loads gets the
+// optimised code ready before the first Count.
+const WarmUpLines = 100_000;
+
+function warmUp(komponens) {
+  const start = performance.now();
+  const bytes = new Uint8Array(WarmUpLines * 12);
+  let length = 0;
+  const put = (vertex, end) => {
+    for (const digit of String(vertex)) bytes[length++] = digit.charCodeAt(0);
+    bytes[length++] = end;
+  };
+  let state = 1;
+  for (let line = 0; line < WarmUpLines; line++) {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    put(1 + (state % 10_000), 32);
+    put(1 + ((state >>> 16) % 10_000), 10);
+  }
+  komponens.FS.writeFile("/warm-up", bytes.subarray(0, length));
+  komponens.countFile("/warm-up");
+  komponens.FS.unlink("/warm-up");
+  measure("komponens: warm-up", { start });
+  return komponens;
+}
+
+const engine = createKomponens().then(warmUp);
+
+// A measure of a count's phase. A browser whose measures take no options
+// (before 2022) throws, and counts all the same.
+function measure(name, options) {
+  try {
+    performance.measure(name, options);
+  } catch {
+    // not measured
+  }
+}
 // A wasm that did not load is answered at each count; it is nobody's
 // unhandled rejection.
 engine.catch(() => {});
@@ -43,7 +82,9 @@ function readFailure(file) {
 function countFile(komponens, file) {
   // No file chosen is the window's empty path: the engine says what it says.
   if (!file) return komponens.countFile("");
+  const checking = performance.now();
   const failure = readFailure(file);
+  measure("komponens: check", { start: checking });
   if (failure) {
     const text = komponens.errorBoxText(ReadErrors[failure] ?? OtherReadError);
     return { counted: false, text, changed: failure === ChangedError };
@@ -57,6 +98,7 @@ function countFile(komponens, file) {
 }
 
 onmessage = async ({ data }) => {
+  const start = performance.now();
   let komponens;
   try {
     komponens = await engine;
@@ -65,7 +107,14 @@ onmessage = async ({ data }) => {
     postMessage({ counted: false, text: "", loadFailed: true });
     return;
   }
+  // The phases of a count, as performance measures for the page's benchmark
+  // and the browser's profiler: the wait for the engine, the count (of it,
+  // the check that the file is readable and the browser's reads of the
+  // file) and the reply.
+  const counting = performance.now();
+  measure("komponens: engine wait", { start, end: counting });
   let reply;
+  komponens.readTime = 0;
   try {
     reply = countFile(komponens, data.file);
   } catch {
@@ -73,7 +122,11 @@ onmessage = async ({ data }) => {
     // never ends.
     reply = { counted: false, text: `${OtherReadError}.` };
   }
+  const replying = performance.now();
+  measure("komponens: count", { start: counting, end: replying });
+  measure("komponens: count's reads", { start: counting, duration: komponens.readTime ?? 0 });
   postMessage(reply);
+  measure("komponens: reply", { start: replying });
 };
 
 // A message that could not be read: the page cannot reach its counter.

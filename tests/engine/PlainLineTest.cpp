@@ -1,6 +1,7 @@
 // The reader's fast path for plain lines against the exact pass: which lines
 // it takes, and that the reading loop reads every file the same with it and
-// without it, wherever the line falls in the reader's buffer.
+// without it, wherever the line falls in the reader's buffer, the line of
+// each pair included; and the lines of pairs against files that say where.
 #include <optional>
 #include <regex>
 #include <set>
@@ -36,9 +37,11 @@ TEST(PlainLineClasses, EveryByteAtEveryPlace) {
 // ---- One line ----
 
 // What reading bytes as the edge list gives: the pairs handed, the error, and
-// the bytes left unread in the file handed over open.
+// the bytes left unread in the file handed over open; with lines counted,
+// the line of each pair too.
 struct TReading {
   std::vector<std::pair<int32_t, int32_t>> Pairs;
+  std::vector<int64_t> Lines;
   std::string Error;
   std::string Rest;
   bool operator==(const TReading&) const = default;
@@ -54,7 +57,7 @@ class PlainLine : public ::testing::Test {
  protected:
   void TearDown() override { BindInputFile(std::nullopt); }
 
-  TReading Read(const std::string& path, bool fastPath) {
+  TReading Read(const std::string& path, bool fastPath, bool lines = true) {
     int code;
     std::string message;
     const TFileHandle file = FileOpen(path, code, message);
@@ -64,7 +67,14 @@ class PlainLine : public ::testing::Test {
     if (!fastPath) exactPassOnly.emplace();
     BindInputFile(file);
     try {
-      ReadPairs([&r](int32_t a, int32_t b) { r.Pairs.emplace_back(a, b); });
+      if (lines) {
+        ReadPairs<true>([&r](int32_t a, int32_t b, int64_t line) {
+          r.Pairs.emplace_back(a, b);
+          r.Lines.push_back(line);
+        });
+      } else {
+        ReadPairs([&r](int32_t a, int32_t b) { r.Pairs.emplace_back(a, b); });
+      }
     } catch (const EInOutError& e) {
       r.Error = e.what();
     }
@@ -75,10 +85,17 @@ class PlainLine : public ::testing::Test {
     return r;
   }
 
-  // The file read with the fast path and without it: the same.
+  // The file read with the fast path and without it: the same, the lines
+  // of the pairs too; and counting lines changes nothing else.
+  void ExpectSameBothWaysAt(const std::string& path, const std::string& where) {
+    const TReading fast = Read(path, true);
+    EXPECT_EQ(fast, Read(path, false)) << where;
+    TReading uncounted = Read(path, true, false);
+    uncounted.Lines = fast.Lines;
+    EXPECT_EQ(fast, uncounted) << where << ", lines not counted";
+  }
   void ExpectSameBothWays(const std::string& bytes, const std::string& where) {
-    const std::string path = Dir.Write("edges", bytes);
-    EXPECT_EQ(Read(path, true), Read(path, false)) << where;
+    ExpectSameBothWaysAt(Dir.Write("edges", bytes), where);
   }
 
   TempDir Dir;
@@ -249,6 +266,63 @@ TEST_F(PlainLine, ManyLinesAcrossBlocks) {
             std::string(rng() % 8 == 0 ? 12 : 0, ' ') + (rng() % 4 ? "\n" : "\r\n");
   }
   ExpectSameBothWays(text, "random lines");
+}
+
+// ---- The line of each pair ----
+
+// The line (by LF, from 1) on which each pair's second number stands.
+struct LinesCase {
+  const char* name;
+  std::string bytes;
+  std::vector<int64_t> lines;
+
+  friend void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PairLines : public PlainLine, public ::testing::WithParamInterface<LinesCase> {};
+
+TEST_P(PairLines, WhereTheSecondNumberStands) {
+  const LinesCase& c = GetParam();
+  const std::string path = Dir.Write("edges", c.bytes);
+  for (const bool fastPath : {true, false}) EXPECT_EQ(Read(path, fastPath).Lines, c.lines) << fastPath;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PairLines,
+    ::testing::Values(
+        LinesCase{"PlainLines", "1 2\n3 4\n5 6\n", {1, 2, 3}},
+        LinesCase{"CrLf", "1 2\r\n3 4\r\n", {1, 2}},
+        LinesCase{"SplitPairs", "1\n2\n3\n\n4\n5 6\n", {2, 5, 6}},
+        LinesCase{"BlankLines", "\n\n1 2\n \t\n\r\n3 4\n", {3, 6}},
+        LinesCase{"LongLines", "   1\t\t2    and what the file says of it\n3 4\n5 6 7 8 9\n10 11\n",
+                  {1, 2, 3, 4}},
+        LinesCase{"LoneCrEndsNoLine", "1 2\r3 4\r\n5\r6\n", {1, 2}},
+        LinesCase{"NoLfAtTheEnd", "1 2\n3 4", {1, 2}},
+        // The blank pass stands after the last LF, on a line of its own.
+        LinesCase{"BlankPassAtTheEnd", "1 2\n\n\n", {1, 4}},
+        LinesCase{"NothingAfterCtrlZ", "1 2\n3 4\x1a\n5 6\n", {1, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lines of every kind over several blocks, each block's end falling
+// wherever it falls: each pair's line as written, both ways.
+TEST_F(PlainLine, LinesAcrossBlocks) {
+  std::mt19937 rng(33);
+  std::string text;
+  std::vector<int64_t> lines;
+  int64_t line = 1;
+  while (text.size() < 3 * TTextFile::kBufferSize) {
+    const std::string a = std::to_string(1 + rng() % 10000), b = std::to_string(1 + rng() % 10000);
+    for (int blank = rng() % 8 == 0 ? 1 + rng() % 3 : 0; blank > 0; --blank, ++line) text += "\n";
+    switch (rng() % 5) {
+      case 0: text += a + "\n" + b + "\n"; ++line; break;
+      case 1: text += a + " " + b + "\r\n"; break;
+      case 2: text += "  " + a + "\t\t" + b + "    and some more\n"; break;
+      default: text += a + " " + b + "\n";
+    }
+    lines.push_back(line++);
+  }
+  const std::string path = Dir.Write("edges", text);
+  for (const bool fastPath : {true, false}) EXPECT_EQ(Read(path, fastPath).Lines, lines) << fastPath;
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // one colour, laid out by the layout worker and drawn by sigma over a
 // graphology graph; hovering a vertex shows its number, clicking one selects
 // its component, and the list beside it selects by keyboard. The page calls
-// showDrawing after a count and clearDrawing when its result goes.
+// showDrawing after a count and clearDrawing when its result goes. Where the
+// browser gives no WebGL, all of it but the picture works, as text.
 import Graph from "graphology";
 import Sigma from "sigma";
+
+import { clearWhy, clickVertex, edgeMarked, hasMarks, startWhy, stopWhy, vertexMark } from "./why.js";
 
 // The list names the first ListedMax components and says how many more.
 const ListedMax = 100;
@@ -17,6 +20,8 @@ const PictureFileName = "komponens-graph.png";
 const section = document.getElementById("graph");
 const summary = document.getElementById("graph-summary");
 const view = document.getElementById("graph-view");
+const noPicture = document.getElementById("graph-no-picture");
+const limit = document.getElementById("graph-limit");
 const tools = document.getElementById("graph-tools");
 const fitButton = document.getElementById("graph-fit");
 const saveButton = document.getElementById("graph-save");
@@ -35,6 +40,7 @@ let components = [];
 let selected = null;   // the selected component's leader
 let faded = "";        // the colour of what is not selected
 let strong = "";       // a selected component's, when it has no colour of its own
+let webGL = null;      // whether this browser gives the page WebGL, once asked
 
 const number = (n) => n.toLocaleString("en");
 const plural = (n, one, many) => `${number(n)} ${n === 1 ? one : many}`;
@@ -79,8 +85,21 @@ function drawnComponents(leaders) {
   return components.sort((a, b) => b.members.length - a.members.length || a.leader - b.leader);
 }
 
+// Whether a WebGL context can be had, as sigma asks for one; the probe's
+// context is let go at once.
+function canDraw() {
+  if (webGL === null) {
+    const context = document.createElement("canvas").getContext("webgl2") ??
+      document.createElement("canvas").getContext("webgl");
+    webGL = context !== null;
+    context?.getExtension("WEBGL_lose_context")?.loseContext();
+  }
+  return webGL;
+}
+
 export function clearDrawing() {
   drawings++;
+  stopWhy();
   layout?.terminate();
   layout = null;
   view.classList.remove("laying-out");
@@ -94,6 +113,7 @@ export function clearDrawing() {
   list.replaceChildren();
   more.textContent = "";
   panel.hidden = true;
+  noPicture.hidden = limit.hidden = true;
 }
 
 // reply is the worker's reply to a successful count: its edges (ends in
@@ -106,6 +126,9 @@ export function showDrawing(reply) {
     section.dataset.state = "too-large";
     summary.textContent = `This graph is too large to draw: it has more than ${number(reply.maxDrawnEdges)} edges.`;
     tools.hidden = view.hidden = side.hidden = true;
+    limit.textContent = "Steps, Find vertex and the path between two vertices work on graphs of up to " +
+      `${number(reply.maxDrawnEdges)} distinct edges.`;
+    limit.hidden = false;
     return;
   }
   components = drawnComponents(reply.components);
@@ -121,6 +144,13 @@ export function showDrawing(reply) {
     return;
   }
   showList();
+  startWhy(reply, { select, show: bringIntoView, refresh: () => renderer?.refresh({ skipIndexation: true }) });
+  if (!canDraw()) {
+    summary.textContent = `${plural(vertices, "vertex", "vertices")} are joined by ${plural(edgeCount, "edge", "edges")}; ` +
+      `${plural(singletons, "vertex", "vertices")} ${singletons === 1 ? "has" : "have"} no edge to another vertex.`;
+    showWithoutPicture();
+    return;
+  }
   section.dataset.state = "laying-out";
   view.classList.add("laying-out");
   layout = new Worker(new URL("layout-worker.js", import.meta.url));
@@ -140,6 +170,14 @@ export function showDrawing(reply) {
     tools.hidden = view.hidden = side.hidden = true;
   };
   layout.postMessage({ edges, components });
+}
+
+// All but the picture: the area says why, and the picture's tools go.
+function showWithoutPicture() {
+  section.dataset.state = "no-picture";
+  view.classList.remove("laying-out");
+  tools.hidden = view.hidden = true;
+  noPicture.hidden = false;
 }
 
 // EdgeSlice edges at a time go into the graph, the page free to answer
@@ -170,29 +208,63 @@ async function draw(edges, { x, y }) {
       if (drawing !== drawings) return false;
     }
   }
-  renderer = new Sigma(graph, view, {
+  // Vertices and edges marked by Find or a path in the text's colour and
+  // larger, over any selection. Sigma takes the graph in one task, the
+  // page's longest of a drawing: a measure of its own, for
+  // bench/page-draw.mjs and the browser's profiler.
+  const handing = performance.now();
+  renderer = newRenderer(graph, {
     renderLabels: false,
     // Many edges slow a move: they show again when it stops.
     hideEdgesOnMove: edges.length / 2 > 20_000,
     labelColor: { color: "#1d2329" },
     nodeReducer: (node, data) => {
+      const mark = hasMarks() ? vertexMark(node) : null;
+      if (mark) return { ...data, size: (mark === "end" ? 2.2 : 1.6) * data.size, color: strong };
       if (selected === null) return data;
       if (data.leader !== selected) return { ...data, color: faded, label: null };
+      if (hasMarks()) return data;
       return { ...data, size: 1.5 * data.size, color: data.rank < Palette.length ? data.color : strong };
     },
     edgeReducer: (edge, data) => {
+      if (hasMarks() && edgeMarked(graph.source(edge), graph.target(edge))) {
+        return { ...data, color: strong, size: 3 };
+      }
       if (selected === null) return data;
       if (graph.getNodeAttribute(graph.source(edge), "leader") !== selected) return { ...data, color: faded };
       return data.rank < Palette.length ? data : { ...data, color: strong };
     },
   });
+  if (!renderer) return false;
+  try {
+    performance.measure("komponens: sigma takes the graph", { start: handing });
+  } catch {
+    // a browser whose measures take no options (before 2022)
+  }
   // A click soon after another, wherever it lands, is only a double click
-  // to sigma: it selects (or ends the selection) all the same.
+  // to sigma: it selects (or ends the selection) all the same. With Shift
+  // after another, it asks for the path between the two, and sigma does not
+  // zoom meanwhile.
   for (const prefix of ["click", "doubleClick"]) {
-    renderer.on(`${prefix}Node`, ({ node }) => select(graph.getNodeAttribute(node, "leader")));
+    renderer.on(`${prefix}Node`, ({ node, event, preventSigmaDefault }) => {
+      if (event.original.shiftKey) preventSigmaDefault();
+      clickVertex(Number(node), event.original.shiftKey);
+    });
     renderer.on(`${prefix}Stage`, () => select(null));
   }
   return true;
+}
+
+// Sigma on the view, or null when it got no WebGL context after all; its
+// half-made canvases do not stay behind.
+function newRenderer(graph, settings) {
+  try {
+    return new Sigma(graph, view, settings);
+  } catch {
+    view.replaceChildren();
+    showWithoutPicture();
+    return null;
+  }
 }
 
 function showList() {
@@ -206,7 +278,7 @@ function showList() {
     button.dataset.leader = leader;
     button.addEventListener("click", () => {
       select(selected === leader ? null : leader);
-      if (selected !== null) bringIntoView(leader);
+      if (selected !== null) bringIntoView(component(leader).members);
     });
     item.append(button);
     return item;
@@ -215,16 +287,20 @@ function showList() {
   more.textContent = rest > 0 ? `and ${plural(rest, "more component", "more components")}` : "";
 }
 
-// Selects the component named by leader, or none for null.
-function select(leader) {
-  selected = leader;
+const component = (leader) => components.find((c) => c.leader === leader);
+
+// Selects the component named by leader, or none for null; the marks of Find
+// and of a path go with it unless kept.
+function select(leader, keepMarks = false) {
+  if (!keepMarks) clearWhy();
+  selected = component(leader) ? leader : null;
   faded = schemeColour("--graph-faded");
   strong = schemeColour("--text");
-  const component = components.find((c) => c.leader === leader);
-  panel.hidden = !component;
-  if (component) {
-    panelHeading.textContent = `Component of ${plural(component.members.length, "vertex", "vertices")}`;
-    panelMembers.textContent = component.members.join(" ");
+  const chosen = component(leader);
+  panel.hidden = !chosen;
+  if (chosen) {
+    panelHeading.textContent = `Component of ${plural(chosen.members.length, "vertex", "vertices")}`;
+    panelMembers.textContent = chosen.members.join(" ");
   }
   for (const button of list.querySelectorAll("button")) {
     button.setAttribute("aria-pressed", String(Number(button.dataset.leader) === leader));
@@ -232,10 +308,9 @@ function select(leader) {
   renderer?.refresh({ skipIndexation: true });
 }
 
-// Moves the camera onto the component named by leader.
-function bringIntoView(leader) {
+// Moves the camera onto the vertices given.
+function bringIntoView(members) {
   if (!renderer) return;
-  const { members } = components.find((c) => c.leader === leader);
   let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
   for (const v of members) {
     const { x, y } = renderer.getNodeDisplayData(String(v));
@@ -252,7 +327,7 @@ clearButton.addEventListener("click", () => select(null));
 
 document.addEventListener("keydown", (event) => {
   // Esc in the message box closes the box, not the selection.
-  if (event.key === "Escape" && selected !== null && !document.querySelector("dialog[open]")) select(null);
+  if (event.key === "Escape" && !document.querySelector("dialog[open]")) select(null);
 });
 
 // The drawing as a PNG: sigma's layers, drawn at once after a fresh render
@@ -291,7 +366,7 @@ matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
   const hints = { attributes: ["color", "zIndex"] };
   graph.updateEachNodeAttributes((node, data) => ({ ...data, color: nodeColours[rankOf(data)] }), hints);
   graph.updateEachEdgeAttributes((edge, data) => ({ ...data, color: edgeColours[rankOf(data)] }), hints);
-  select(selected);  // the selection's colours too
+  select(selected, true);  // the selection's and the marks' colours too
 });
 
 // For the page's tests: the drawn graph and where a graph point is on screen.
@@ -299,5 +374,7 @@ Object.defineProperty(globalThis, "komponensDrawing", {
   value: Object.freeze({
     graph: () => renderer?.getGraph() ?? null,
     graphToViewport: (point) => renderer.graphToViewport(point),
+    // What sigma draws for a vertex, its reducer applied: its colour and size.
+    shown: (node) => renderer.getNodeDisplayData(node),
   }),
 });

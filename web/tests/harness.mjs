@@ -46,14 +46,15 @@ export async function serveSite(site) {
 }
 
 // Debian's Chromium, headless, with a profile of its own in profileDir, and
-// nothing that calls home. WebGL runs on SwiftShader.
-export function launchBrowser(profileDir) {
+// nothing that calls home. WebGL runs on SwiftShader, unless a flag given in
+// more turns it off.
+export function launchBrowser(profileDir, more = []) {
   return puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
     userDataDir: profileDir,
     args: ["--no-sandbox", "--disable-background-networking", "--disable-component-update",
-           "--no-first-run", "--no-default-browser-check", "--enable-unsafe-swiftshader"],
+           "--no-first-run", "--no-default-browser-check", "--enable-unsafe-swiftshader", ...more],
   });
 }
 

@@ -1,0 +1,187 @@
+// Why two vertices are joined, and where a vertex is: the drawing's side
+// panel answers "Find vertex" and "Path from … to …" (or a click and then a
+// Shift-click on the drawing) in words, and the drawing marks what they name.
+// The words need no picture: without WebGL they are the whole answer.
+//
+// A shortest path is graphology-shortest-path's, over a graph of the drawn
+// edges that carries each edge's line of the file, as the count's reply gives
+// it; the graph is built at the first question, not at every count.
+import Graph from "graphology";
+import { bidirectional } from "graphology-shortest-path/unweighted";
+
+const MaxVertex = 10_000;
+const RangeText = `Vertex numbers run from 1 to ${MaxVertex.toLocaleString("en")}.`;
+
+const findForm = document.getElementById("find-form");
+const findInput = document.getElementById("find-vertex");
+const findText = document.getElementById("find-text");
+const pathForm = document.getElementById("path-form");
+const pathFrom = document.getElementById("path-from");
+const pathTo = document.getElementById("path-to");
+const pathText = document.getElementById("path-text");
+
+let reply = null;    // the count's reply: edges, lines, components (leaders)
+let drawing = null;  // what the drawing lends: select, show, refresh
+let graph = null;    // the drawn edges with their lines, once asked
+let sizes = null;    // component sizes by leader, once asked
+let anchor = null;   // the vertex a Shift-click measures a path from
+let found = null;    // Find's marks: { nodes, edges }
+let path = null;     // the path's marks: { nodes, edges }
+
+const number = (n) => n.toLocaleString("en");
+const plural = (n, one, many) => `${number(n)} ${n === 1 ? one : many}`;
+const edgeKey = (a, b) => (Number(a) < Number(b) ? `${a} ${b}` : `${b} ${a}`);
+
+// Starts on a count's reply (edges in pairs, lines one an edge, components
+// by vertex). drawing lends the drawing's own moves: select(leader, keep)
+// selects a component (keeping these marks), show(vertices) brings them into
+// view and refresh() draws the marks again; each does nothing without a picture.
+export function startWhy(countReply, drawingMoves) {
+  stopWhy();
+  reply = countReply;
+  drawing = drawingMoves;
+}
+
+export function stopWhy() {
+  clearWhy();
+  reply = drawing = graph = sizes = null;
+  findInput.value = pathFrom.value = pathTo.value = "";
+}
+
+// Forgets the marks, the texts and the Shift-click's start; the drawing
+// calls it when its selection ends.
+export function clearWhy() {
+  anchor = found = path = null;
+  findText.textContent = pathText.textContent = "";
+}
+
+// How the drawing marks a vertex: "end" for the vertex found and a path's
+// ends, "on" for the others marked, null for the rest.
+export function vertexMark(node) {
+  if (found?.nodes.get(node) || path?.nodes.get(node)) {
+    return found?.nodes.get(node) === "end" || path?.nodes.get(node) === "end" ? "end" : "on";
+  }
+  return null;
+}
+
+export const edgeMarked = (a, b) => Boolean(found?.edges.has(edgeKey(a, b)) || path?.edges.has(edgeKey(a, b)));
+export const hasMarks = () => found !== null || path !== null;
+
+// A click on a drawn vertex: with Shift after another, the path between
+// them; otherwise its component, and the start of the next Shift-click's path.
+export function clickVertex(vertex, shift) {
+  if (shift && anchor !== null) {
+    pathFrom.value = anchor;
+    pathTo.value = vertex;
+    showPath(anchor, vertex);
+    return;
+  }
+  drawing.select(reply.components[vertex]);
+  anchor = vertex;
+}
+
+function edgeGraph() {
+  if (graph) return graph;
+  graph = new Graph({ type: "undirected" });
+  const { edges, lines } = reply;
+  for (let i = 0; i < edges.length; i += 2) {
+    graph.mergeNode(edges[i]);
+    graph.mergeNode(edges[i + 1]);
+    graph.addEdge(edges[i], edges[i + 1], { line: lines[i / 2] });
+  }
+  return graph;
+}
+
+function componentSize(vertex) {
+  if (!sizes) {
+    sizes = new Map();
+    for (let v = 1; v <= MaxVertex; v++) sizes.set(reply.components[v], (sizes.get(reply.components[v]) ?? 0) + 1);
+  }
+  return sizes.get(reply.components[vertex]);
+}
+
+// The vertex a field names, or null when it names none.
+function vertexIn(field) {
+  const text = field.value.trim();
+  const vertex = /^\d{1,5}$/.test(text) ? Number(text) : 0;
+  return vertex >= 1 && vertex <= MaxVertex ? vertex : null;
+}
+
+function find(vertex) {
+  found = null;
+  anchor = vertex;
+  const g = edgeGraph();
+  if (!g.hasNode(vertex)) {
+    drawing.select(null, true);
+    findText.textContent = `Vertex ${vertex} has no edge to another vertex: a component of its own.`;
+    drawing.refresh();
+    return;
+  }
+  const neighbours = g.neighbors(String(vertex)).map(Number).sort((a, b) => a - b);
+  found = {
+    nodes: new Map([[String(vertex), "end"], ...neighbours.map((n) => [String(n), "on"])]),
+    edges: new Set(neighbours.map((n) => edgeKey(vertex, n))),
+  };
+  drawing.select(reply.components[vertex], true);
+  findText.textContent = `Vertex ${vertex} has ${plural(neighbours.length, "neighbour", "neighbours")}: ` +
+    `${neighbours.join(", ")}.`;
+  drawing.show([vertex, ...neighbours]);
+}
+
+// The path's words, and its marks in the drawing.
+function showPath(from, to) {
+  path = null;
+  if (reply.components[from] !== reply.components[to]) {
+    const [a, b] = [componentSize(from), componentSize(to)];
+    const sizesText = (a === 1) === (b === 1) ? `${number(a)} and ${plural(b, "vertex", "vertices")}`
+      : `${plural(a, "vertex", "vertices")} and ${plural(b, "vertex", "vertices")}`;
+    pathText.textContent = `${from} and ${to} are not joined: they are in components of ${sizesText}.`;
+    drawing.refresh();
+    return;
+  }
+  if (from === to) {
+    pathText.textContent = `${from} is the vertex itself: 0 edges.`;
+    drawing.refresh();
+    return;
+  }
+  const g = edgeGraph();
+  const vertices = bidirectional(g, String(from), String(to));
+  const steps = vertices.slice(1).map((v, i) => {
+    const line = g.getEdgeAttribute(g.edge(vertices[i], v), "line");
+    return `${vertices[i]} – ${v} (line ${number(line)})`;
+  });
+  path = {
+    nodes: new Map(vertices.map((v, i) => [v, i === 0 || i === vertices.length - 1 ? "end" : "on"])),
+    edges: new Set(vertices.slice(1).map((v, i) => edgeKey(vertices[i], v))),
+  };
+  anchor = from;
+  drawing.select(reply.components[from], true);
+  pathText.textContent = `${steps.join(", ")}: ${plural(steps.length, "edge", "edges")}.`;
+  drawing.show(vertices.map(Number));
+}
+
+findForm.addEventListener("submit", (event) => {
+  event.preventDefault();
+  if (!reply) return;
+  const vertex = vertexIn(findInput);
+  if (vertex === null) {
+    found = null;
+    findText.textContent = RangeText;
+    drawing.refresh();
+    return;
+  }
+  find(vertex);
+});
+
+pathForm.addEventListener("submit", (event) => {
+  event.preventDefault();
+  if (!reply) return;
+  const [from, to] = [vertexIn(pathFrom), vertexIn(pathTo)];
+  if (from === null || to === null) {
+    path = null;
+    pathText.textContent = RangeText;
+    drawing.refresh();
+    return;
+  }
+  showPath(from, to);
+});

@@ -1,0 +1,352 @@
+// Why two vertices are joined, and Find vertex, in Debian's Chromium: each
+// path the page gives is checked against the file this test wrote (every edge
+// at the line its pair stands on, as short as a breadth-first search here
+// finds) and "not joined" against komponens-count's members; Find, the marks
+// in the drawing, the mouse, the keyboard alone, and the page without WebGL.
+// Usage: node --test WhyTest.mjs
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for
+//   screenshots of a path and of the page without WebGL)
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+
+import * as harness from "./harness.mjs";
+import { counterOutput, random } from "./harness.mjs";
+import { lists } from "./shapes.mjs";
+
+const counter = resolve(process.env.KOMPONENS_COUNT);
+const site = resolve(process.env.KOMPONENS_SITE);
+const shots = harness.shots;
+const dir = mkdtempSync(join(tmpdir(), "komponens-why-"));
+const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"];
+const RangeText = "Vertex numbers run from 1 to 10,000.";
+
+// The pairs written as a file whose lines vary as real files do: most plain,
+// some after a blank line, some split over two lines, some ending in CR LF,
+// some long with text after the pair (past the reader's fast path). Each
+// edge's line is where the second number of its first pair stands.
+function layOut(pairs, seed) {
+  const next = random(seed);
+  const parts = [];
+  const lineOf = new Map();
+  let line = 1;
+  for (const [a, b] of pairs) {
+    if (next() < 0.05) {
+      parts.push("\n");
+      line++;
+    }
+    const form = next();
+    if (form < 0.1) {
+      parts.push(`${a}\n${b}\n`);
+      line++;
+    } else if (form < 0.2) {
+      parts.push(`${a} ${b}\r\n`);
+    } else if (form < 0.25) {
+      parts.push(`   ${a}\t\t${b}    and what the file says of it\n`);
+    } else {
+      parts.push(`${a} ${b}\n`);
+    }
+    const key = edgeKey(a, b);
+    if (a !== b && !lineOf.has(key)) lineOf.set(key, line);
+    line++;
+  }
+  return { text: parts.join(""), lineOf };
+}
+
+const edgeKey = (a, b) => (a < b ? `${a} ${b}` : `${b} ${a}`);
+const file = (name) => join(dir, `${name}.txt`);
+const shapes = {};
+
+// The fewest edges between two vertices, by a breadth-first search over the
+// list's pairs; Infinity when they are not joined.
+function distance(pairs, from, to) {
+  const neighbours = new Map();
+  for (const [a, b] of pairs) {
+    if (a === b) continue;
+    for (const [p, q] of [[a, b], [b, a]]) {
+      if (!neighbours.has(p)) neighbours.set(p, []);
+      neighbours.get(p).push(q);
+    }
+  }
+  const seen = new Map([[from, 0]]);
+  for (const queue = [from]; queue.length > 0;) {
+    const v = queue.shift();
+    if (v === to) return seen.get(v);
+    for (const n of neighbours.get(v) ?? []) {
+      if (!seen.has(n)) {
+        seen.set(n, seen.get(v) + 1);
+        queue.push(n);
+      }
+    }
+  }
+  return Infinity;
+}
+
+// komponens-count's members lines, each as its vertices.
+function counterComponents(name) {
+  const lines = counterOutput(counter, file(name), "--members").toString("utf8").split("\n").slice(1, -1);
+  return lines.map((line) => line.split(" ").map(Number));
+}
+
+let server;
+let browser;
+let page;
+const problems = [];  // script errors and refusals of the page's security policy
+
+function watch(on, into) {
+  on.on("pageerror", (error) => into.push(error.message));
+  on.on("console", (message) => { if (message.type() === "error") into.push(message.text()); });
+}
+
+before(async () => {
+  [...Shapes, "limit-plus-one"].forEach((name, i) => {
+    shapes[name] = layOut(lists[name], 100 + i);
+    writeFileSync(file(name), shapes[name].text);
+  });
+  server = await harness.serveSite(site);
+  browser = await harness.launchBrowser(join(dir, "profile"));
+  page = await browser.newPage();
+  watch(page, problems);
+  await page.setViewport({ width: 1100, height: 800 });
+  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+// Counts the list name; the side panel's forms answer from then on, while
+// the drawing is laid out too. drawn: waits for the picture as well.
+async function count(on, name, drawn = false) {
+  await harness.countChosen(on, file(name));
+  await on.waitForSelector(drawn ? '#graph[data-state="drawn"]'
+    : '#graph[data-state="drawn"], #graph[data-state="laying-out"], #graph[data-state="no-picture"]');
+}
+
+// Submits a form with these values in its fields; what the page answers.
+const ask = (on, answer, values) => on.evaluate((answerId, fields) => {
+  for (const [id, value] of Object.entries(fields)) document.getElementById(id).value = value;
+  document.getElementById(Object.keys(fields)[0]).form.requestSubmit();
+  return document.getElementById(answerId).textContent;
+}, answer, values);
+const askPath = (on, from, to) => ask(on, "path-text", { "path-from": from, "path-to": to });
+const askFind = (on, vertex) => ask(on, "find-text", { "find-vertex": vertex });
+
+// Holds a path's answer to the file: its edges chained from one vertex to the
+// other, each at its line, as few as can be; or "not joined" with the sizes.
+function checkPath(name, from, to, text, components) {
+  const { lineOf } = shapes[name];
+  const componentOf = (v) => components.find((members) => members.includes(v));
+  const [a, b] = [componentOf(from), componentOf(to)];
+  const where = `${name}: ${from} to ${to}: ${text}`;
+  if (a !== b) {
+    const sizes = [a.length, b.length].map((n) => n.toLocaleString("en"));
+    assert.match(text, new RegExp(`^${from} and ${to} are not joined: they are in components of ` +
+                                  `${sizes[0]}( vertex| vertices)? and ${sizes[1]} vert`), where);
+    return;
+  }
+  const match = text.match(/^(.*): ([\d,]+) edges?\.$/);
+  assert.ok(match, where);
+  const edges = match[1].split(", ").map((part) => part.match(/^(\d+) – (\d+) \(line ([\d,]+)\)$/));
+  assert.ok(edges.every(Boolean), where);
+  let at = from;
+  for (const [, p, q, line] of edges) {
+    assert.equal(Number(p), at, `${where}: not a chain`);
+    at = Number(q);
+    assert.equal(lineOf.get(edgeKey(Number(p), Number(q))), Number(line.replaceAll(",", "")), `${where}: line`);
+  }
+  assert.equal(at, to, where);
+  assert.equal(edges.length, Number(match[2]), where);
+  assert.equal(edges.length, distance(lists[name], from, to), `${where}: not a shortest path`);
+}
+
+test("a path on sampled pairs of each shape: edges at their lines, shortest; not joined as the counter says", async () => {
+  for (const [i, name] of Shapes.entries()) {
+    await count(page, name);
+    const components = counterComponents(name);
+    const next = random(7 + i);
+    const pick = (members) => members[Math.floor(next() * members.length)];
+    const joined = components.filter((members) => members.length > 1);
+    if (joined.length === 0) {
+      // Nothing drawn, nothing to ask: no side panel.
+      assert.equal(await page.$eval("#graph-side", (side) => side.hidden), true, name);
+      continue;
+    }
+    const pairs = [[pick(pick(components)), pick(pick(components))], [1, 10_000]];
+    for (let k = 0; k < 4; k++) {
+      const members = pick(joined);
+      pairs.push([pick(members), pick(members)]);
+    }
+    for (const [from, to] of pairs.filter(([p, q]) => p !== q)) {
+      checkPath(name, from, to, await askPath(page, from, to), components);
+    }
+  }
+});
+
+// The place of vertex on the screen, in the page's coordinates.
+async function screenPlace(vertex) {
+  return page.evaluate((v) => {
+    const graph = komponensDrawing.graph();
+    const { x, y } = komponensDrawing.graphToViewport(graph.getNodeAttributes(v));
+    const box = document.getElementById("graph-view").getBoundingClientRect();
+    return { x: box.left + x, y: box.top + y };
+  }, String(vertex));
+}
+
+test("over the limit one line says what Find and the path work on", async () => {
+  await harness.countChosen(page, file("limit-plus-one"));
+  await page.waitForSelector('#graph[data-state="too-large"]');
+  assert.equal(await page.$eval("#graph-limit", (p) => p.getClientRects().length > 0 && p.textContent.trim()
+    .replace(/\s+/g, " ")), "Steps, Find vertex and the path between two vertices work on graphs of up to " +
+    "50,000 distinct edges.");
+  assert.equal(await page.$eval("#graph-side", (side) => side.getClientRects().length), 0);
+});
+
+test("a click and a Shift-click ask for the path; Clear selection ends it", async () => {
+  await count(page, "ten-stars", true);
+  await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
+  const components = counterComponents("ten-stars");
+  const pathText = () => page.$eval("#path-text", (p) => p.textContent);
+  // A leaf of the largest star, then one of another star, then one of its
+  // own (a path moves the drawing, so it comes last).
+  const click = async (vertex, shift) => {
+    const { x, y } = await screenPlace(vertex);
+    if (shift) await page.keyboard.down("Shift");
+    await page.mouse.click(x, y);
+    if (shift) await page.keyboard.up("Shift");
+  };
+  await click(9002);
+  await page.waitForFunction(() => !document.getElementById("selection").hidden);
+  await click(1002, true);
+  await page.waitForFunction(() => /not joined/.test(document.getElementById("path-text").textContent));
+  checkPath("ten-stars", 9002, 1002, await pathText(), components);
+  await click(9005, true);
+  await page.waitForFunction(() => / edges?\.$/.test(document.getElementById("path-text").textContent));
+  checkPath("ten-stars", 9002, 9005, await pathText(), components);
+  await page.click("#selection-clear");
+  await page.waitForFunction(() => document.getElementById("path-text").textContent === "");
+});
+
+test("by keyboard alone: Find vertex, the path's two fields, Esc", async () => {
+  await count(page, "ten-stars");
+  const focused = () => page.evaluate(() => document.activeElement?.id);
+  await page.focus("#count");
+  for (let i = 0; i < 12 && (await focused()) !== "find-vertex"; i++) await page.keyboard.press("Tab");
+  assert.equal(await focused(), "find-vertex");
+  await page.keyboard.type("1001");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("find-text").textContent.startsWith("Vertex 1001 has 5 neighbours"));
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Tab");
+  assert.equal(await focused(), "path-from");
+  await page.keyboard.type("1002");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("1004");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("path-text").textContent.endsWith("2 edges."));
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("path-text").textContent === "");
+});
+
+test("Find: a vertex's neighbours marked, one without an edge, numbers out of range, and Esc ends it all", async () => {
+  const name = "sparse-random";
+  await count(page, name, true);
+  const components = counterComponents(name);
+  const near = new Map();
+  for (const [a, b] of lists[name]) {
+    if (a === b) continue;
+    for (const [p, q] of [[a, b], [b, a]]) near.set(p, (near.get(p) ?? new Set()).add(q));
+  }
+  const neighbours = (v) => [...(near.get(v) ?? [])].sort((p, q) => p - q);
+  const shown = (v) => page.evaluate((node) => komponensDrawing.shown(node), String(v));
+  const text = await page.$eval("body", (body) => getComputedStyle(body).color);
+  const hex = (rgb) => `#${rgb.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("")}`;
+  // The vertex of most edges, and one of the last component drawn, far past
+  // the list's first 100.
+  const drawn = components.filter((c) => c.length > 1).sort((a, b) => b.length - a.length || a[0] - b[0]);
+  const busiest = [...near.keys()].reduce((v, w) => (near.get(w).size > near.get(v).size ? w : v));
+  for (const vertex of [busiest, drawn.at(-1)[0]]) {
+    const around = neighbours(vertex);
+    assert.equal(await askFind(page, String(vertex)), `Vertex ${vertex} has ${around.length} ` +
+                 `neighbour${around.length === 1 ? "" : "s"}: ${around.join(", ")}.`);
+    const members = components.find((c) => c.includes(vertex)).join(" ");
+    assert.equal(await page.$eval("#selection-members", (p) => p.textContent), members);
+    const [found, neighbour] = [await shown(vertex), await shown(around[0])];
+    assert.equal(found.color, hex(text));
+    assert.equal(neighbour.color, hex(text));
+    assert.ok(found.size > neighbour.size, `vertex ${vertex} drawn no larger than its neighbour`);
+  }
+  const unmarked = drawn[0][0];
+  assert.notEqual((await shown(unmarked)).color, hex(text));
+
+  const alone = components.find((c) => c.length === 1)[0];
+  assert.equal(await askFind(page, String(alone)), `Vertex ${alone} has no edge to another vertex: a component of its own.`);
+  assert.equal(await page.$eval("#selection", (panel) => panel.hidden), true);
+  for (const wrong of ["0", "10001", "x", ""]) assert.equal(await askFind(page, wrong), RangeText, wrong);
+  assert.equal(await askPath(page, "3", "10001"), RangeText);
+
+  await askFind(page, String(busiest));
+  await askPath(page, String(busiest), String(neighbours(busiest)[0]));
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("selection").hidden);
+  assert.deepEqual(await page.$$eval("#find-text, #path-text", (ps) => ps.map((p) => p.textContent)), ["", ""]);
+  assert.notEqual((await shown(busiest)).color, hex(text));
+});
+
+// Each width once (a phone's viewport reloads the page), both schemes; only
+// when asked, as they are for looking at and take a while.
+test("screenshots of a path, desktop and phone, light and dark", { skip: !shots && "no KOMPONENS_SHOTS: screenshots only when asked for" }, async () => {
+  for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
+    await page.setViewport({ width, height, isMobile: device === "phone", hasTouch: device === "phone" });
+    await count(page, "big-and-small", true);
+    await askPath(page, "17", "1100");
+    for (const scheme of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      await page.evaluate(() => document.getElementById("graph").scrollIntoView());
+      await sleep(600);  // the camera's move
+      await page.screenshot({ path: join(shots, `why-${device}-${scheme}-path.png`), fullPage: device === "phone" });
+    }
+  }
+  await page.emulateMediaFeatures([]);
+  await page.setViewport({ width: 1100, height: 800 });
+});
+
+test("without WebGL: no picture and says so, its tools hidden, the rest works as text", async () => {
+  const plain = await harness.launchBrowser(join(dir, "profile-no-webgl"), ["--disable-webgl"]);
+  const troubles = [];
+  try {
+    const bare = await plain.newPage();
+    watch(bare, troubles);
+    await bare.setViewport({ width: 1100, height: 800 });
+    await bare.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+    for (const name of ["ten-stars", "big-and-small"]) {
+      await count(bare, name);
+      await bare.waitForSelector('#graph[data-state="no-picture"]');
+    }
+    const visible = (selector) => bare.$eval(selector, (e) => e.getClientRects().length > 0);
+    assert.match(await bare.$eval("#graph-no-picture", (p) => p.textContent), /cannot draw the graph here/);
+    assert.doesNotMatch(await bare.$eval("#graph-summary", (p) => p.textContent), /drawn/);
+    for (const hidden of ["#graph-fit", "#graph-save", "#graph-view"]) assert.equal(await visible(hidden), false, hidden);
+    assert.equal(await bare.$$eval("#graph canvas", (canvases) => canvases.length), 0);
+
+    const components = counterComponents("big-and-small");
+    await bare.click("#component-list li:nth-child(2) button");
+    assert.equal(await bare.$eval("#selection-members", (p) => p.textContent), components
+      .filter((c) => c.length > 1).sort((a, b) => b.length - a.length || a[0] - b[0])[1].join(" "));
+    assert.match(await askFind(bare, "4001"), /^Vertex 4001 has 7 neighbours: 4002, /);
+    checkPath("big-and-small", 1, 1200, await askPath(bare, "1", "1200"), components);
+    if (shots) await bare.screenshot({ path: join(shots, "why-desktop-light-no-webgl.png"), fullPage: true });
+  } finally {
+    await plain.close();
+  }
+  assert.deepEqual(troubles, []);
+});
+
+test("nothing Find or the path did raised an error or broke the security policy", () => {
+  assert.deepEqual(problems, []);
+});

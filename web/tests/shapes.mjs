@@ -1,0 +1,41 @@
+// The shapes of graph the drawing's tests count, each a list of pairs [a, b]:
+// a big component among many small ones, sparse random edges, a dense one, ten
+// stars, self-loops alone, and the most edges drawn (and one more).
+
+import { random } from "./harness.mjs";
+
+const run = (first, count) => Array.from({ length: count }, (_, i) => first + i);
+const path = (vertices) => vertices.slice(1).map((v, i) => [vertices[i], v]);
+const star = (centre, leaves) => leaves.map((v) => [centre, v]);
+const complete = (vertices) => vertices.flatMap((a, i) => vertices.slice(i + 1).map((b) => [a, b]));
+function randomEdges(count, vertices, first, seed) {
+  const next = random(seed);
+  const vertex = () => first + Math.floor(next() * vertices);
+  return Array.from({ length: count }, () => [vertex(), vertex()]);
+}
+
+// A big component and many small ones of every kind, with what a drawing
+// must fold away: repeats, reversed pairs, self-loops and the blank pair.
+function bigAndSmall() {
+  const pairs = [...randomEdges(2400, 1200, 1, 7), ...path(run(1, 1200))];
+  for (let v = 2001; v < 2600; v += 2) pairs.push([v, v + 1]);
+  for (let v = 3001; v < 3300; v += 3) pairs.push(...path([v, v + 1, v + 2]), [v + 2, v]);
+  for (let v = 4001; v < 4400; v += 8) pairs.push(...star(v, run(v + 1, 7)));
+  pairs.push([2001, 2002], [2004, 2003], [9000, 9000], [3001, 3001], [0, 0]);
+  return pairs;
+}
+
+// The test writes each list's file.
+export const lists = {
+  "big-and-small": bigAndSmall(),
+  "sparse-random": randomEdges(1500, 10_000, 1, 11),
+  "dense-and-pair": [...complete(run(100, 60)), [7, 8]],
+  "ten-stars": run(0, 10).flatMap((i) => star(1000 * i + 1, run(1000 * i + 2, 2 * i + 3))),
+  "loops-only": [[5, 5], [6, 6], [0, 0]],
+  // Exactly the most edges drawn, each also reversed and repeated.
+  "limit": (() => {
+    const edges = complete(run(1, 317)).slice(0, 50_000);
+    return [...edges, ...edges.map(([a, b]) => [b, a])];
+  })(),
+};
+lists["limit-plus-one"] = [...lists.limit, [9999, 10_000]];
