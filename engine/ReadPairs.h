@@ -58,7 +58,7 @@ int32_t ReadPairsInto(TSink& sink) {
     const bool blankPass = last.A == 0 && last.B == 0;
     const bool inRange = last.A >= 1 && last.A <= MaxVertex && last.B >= 1 && last.B <= MaxVertex;
     const bool full = pairs + got - 1 == MaxPairs;
-    const auto put = [&sink, &file](int n) {
+    const auto put = [&](int n) {
       if constexpr (CountLines)
         sink.Filled(n, file.PairLine());
       else
