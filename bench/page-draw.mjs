@@ -10,6 +10,10 @@
 // Several site folders, given with commas between them (a build before and
 // after a change), are timed in interleaved runs; where the drawing measures
 // sigma's taking in of the graph (its own longest task), that too.
+// Then the Steps panel on the drawn graph, for each way: the time from a jump
+// on the slider to the frame that shows the step drawn, beside the floor of
+// that, sigma's own refresh of the whole drawing; and the page's longest task
+// while playing at 1,000 steps a second (for PlaySeconds).
 // Usage: node bench/page-draw.mjs SITE-FOLDER[,SITE-FOLDER...] [RUNS [SCREENSHOT-FOLDER]]
 //   after bash scripts/build-web, with web/tests' npm packages installed
 //   (bash web/tests/run installs them).
@@ -42,6 +46,50 @@ const cases = {
   "10,000 vertices, 45,000 edges": distinctEdges(45_000, 10_000, 2),
 };
 
+// Jumps at a time in the Steps panel, and how long playing runs.
+const Jumps = 7;
+const PlaySeconds = 3;
+
+// The Steps panel's figures for the way shown: the median time of a jump to
+// the frame that shows it and of sigma's refresh, and the longest task while
+// playing at 1,000 steps a second.
+async function stepFigures(page, way) {
+  await page.click(`#steps-${way}-tab`);
+  await page.waitForFunction(() => !document.getElementById("steps-player").hidden, { timeout: 120_000 });
+  return page.evaluate(async (jumps, playMs) => {
+    const frame = () => new Promise((done) => requestAnimationFrame(done));
+    const slider = document.getElementById("steps-slider");
+    const last = Number(slider.max);
+    const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+    const jumpTimes = [], refreshTimes = [];
+    for (let i = 0; i < jumps; i++) {
+      await frame();
+      const start = performance.now();
+      slider.value = String(Math.round(((i % 2 ? jumps - i : i) + 0.5) * last / (jumps + 1)));
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+      // The panel draws in the first frame callback after the jump.
+      await frame();
+      jumpTimes.push(performance.now() - start);
+      const refreshed = performance.now();
+      komponensDrawing.refresh();
+      refreshTimes.push(performance.now() - refreshed);
+    }
+    let longest = 0;
+    const observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+    });
+    observer.observe({ type: "longtask" });
+    document.getElementById("steps-speed").value = "1000";
+    document.getElementById("steps-start").click();
+    document.getElementById("steps-play").click();
+    await new Promise((done) => setTimeout(done, playMs));
+    document.getElementById("steps-play").click();
+    await frame();
+    observer.disconnect();
+    return { jump: median(jumpTimes), refresh: median(refreshTimes), playing: longest };
+  }, Jumps, PlaySeconds * 1000);
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 const servers = await Promise.all(sites.map((site) => harness.serveSite(site)));
@@ -52,7 +100,7 @@ try {
   for (const [name, text] of Object.entries(cases)) {
     const path = join(dir, "edges.txt");
     writeFileSync(path, text);
-    const results = sites.map(() => ({ times: [], tasks: [], cpus: [], sigmas: [] }));
+    const results = sites.map(() => ({ times: [], tasks: [], cpus: [], sigmas: [], steps: { pairs: [], search: [] } }));
     const loads = [];
     for (let run = 0; run < runs; run++) {
       for (const [i, server] of servers.entries()) {
@@ -78,8 +126,11 @@ try {
         r.tasks.push(await page.evaluate(() => window.longestTask));
         r.sigmas.push(await page.evaluate(() =>
           performance.getEntriesByName("komponens: sigma takes the graph").at(-1)?.duration ?? NaN));
+        await harness.closeDialog(page);
+        if (await page.$("#steps-pairs-tab")) {
+          for (const way of Object.keys(r.steps)) r.steps[way].push(await stepFigures(page, way));
+        }
         if (shots && run === runs - 1) {
-          await harness.closeDialog(page);
           await page.$eval("#graph-view", (view) => view.scrollIntoView());
           await page.screenshot({ path: join(shots, `page-draw-${name.replace(/\W+/g, "-")}-${i + 1}.png`) });
         }
@@ -88,10 +139,16 @@ try {
     console.log(`${name}, medians of ${runs} interleaved runs, load average ` +
                 `${Math.min(...loads).toFixed(1)}-${Math.max(...loads).toFixed(1)}:`);
     for (const [i, site] of sites.entries()) {
-      const { times, tasks, cpus, sigmas } = results[i];
+      const { times, tasks, cpus, sigmas, steps } = results[i];
       const sigma = sigmas.some(Number.isNaN) ? "" : ` (sigma taking the graph ${Math.round(median(sigmas))} ms)`;
       console.log(`  ${site}: Count to drawing ${median(times)} ms (${times.join(" ")}), longest task of the page ` +
                   `${Math.round(median(tasks))} ms${sigma}, Chromium's CPU time ${median(cpus).toFixed(2)} s`);
+      for (const [way, figures] of Object.entries(steps)) {
+        if (figures.length === 0) continue;  // a build without the Steps panel
+        const figure = (key) => `${median(figures.map((f) => f[key])).toFixed(1)} ms`;
+        console.log(`    Steps, ${way === "pairs" ? "pair by pair" : "the search"}: a jump ${figure("jump")} ` +
+                    `(sigma's refresh ${figure("refresh")}), longest task playing at 1,000 steps/s ${figure("playing")}`);
+      }
     }
   }
 } finally {

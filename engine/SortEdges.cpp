@@ -1,4 +1,5 @@
 #include "Graph.h"
+#include "GraphSteps.h"
 
 // Moves a hole instead of swapping: the pivot's place is the hole, filled
 // alternately from the right and the left. Both comparisons are strict, so
@@ -18,37 +19,9 @@ void PartitionEdges(int32_t lo, int32_t hi, TEdge* table, int32_t& position) {
   position = lo;
 }
 
-// Recurses into the smaller part and loops on the larger, so an input that
-// makes every partition lopsided (one already ordered by Source) costs time
-// but never stack: the depth stays below log2 of the range.
 void SortEdges(TEdge* table, int32_t first, int32_t last) {
-  while (last - first >= 1) {
-    int32_t p;
-    PartitionEdges(first, last, table, p);
-    if (p - first < last - p) {
-      if (p - first > 1) SortEdges(table, first, p - 1);
-      first = p + 1;
-    } else {
-      if (last - p > 1) SortEdges(table, p + 1, last);
-      last = p - 1;
-    }
-  }
+  TNoSteps none;
+  SortEdges(table, first, last, none);
 }
 
-int32_t FirstEdgeOf(int32_t count, int32_t vertex) {
-  int32_t lo = 1;
-  int32_t hi = count;
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo) / 2;
-    if (Edges[mid].Source > vertex)
-      hi = mid - 1;
-    else if (Edges[mid].Source < vertex)
-      lo = mid + 1;
-    else
-      lo = hi = mid;
-  }
-  // The search stops on any entry of the vertex; walk back to its first.
-  // With count 0 this looks at entry 1 only, which the caller never scans.
-  while (lo > 0 && Edges[lo].Source == vertex) --lo;
-  return lo + 1;
-}
+int32_t FirstEdgeOf(int32_t count, int32_t vertex) { return FirstEdgeIn(Edges, count, vertex); }

@@ -4,6 +4,7 @@
 // komponens-count reads its files, through the path box of Host.h. With the
 // file layer, the only C++ that knows it runs in a browser.
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "ComponentText.h"
+#include "GraphSteps.h"
 #include "Host.h"
 #include "InOutError.h"
 #include "LoadForest.h"
@@ -67,6 +69,26 @@ class TDrawnEdges {
   std::vector<uint32_t> Slots = std::vector<uint32_t>(SlotCount);
 };
 
+// The pairs of a count that the page steps through, in file order, blank
+// passes and repeats included: the first MaxSteppedPairs of them, and how
+// many the file has.
+constexpr int32_t MaxSteppedPairs = 100'000;
+
+struct TSteppedPairs {
+  std::vector<uint16_t> Ends;
+  int32_t Count = 0;
+
+  void Clear() {
+    Ends.clear();
+    Count = 0;
+  }
+  void Add(int32_t a, int32_t b) {
+    if (Count++ >= MaxSteppedPairs) return;
+    Ends.push_back(uint16_t(a));
+    Ends.push_back(uint16_t(b));
+  }
+};
+
 // A copy of data as a new JavaScript typed array of type: a view into the
 // wasm heap would be detached when the heap next grows.
 template <class T>
@@ -83,6 +105,8 @@ emscripten::val TypedCopy(const char* type, const T* data, size_t size) {
 // Components (an Int32Array indexed by vertex, element 0 unused) each
 // vertex's component, named by its smallest vertex; Lines (a Float64Array)
 // the line of the file each edge first came from.
+// Pairs (a Uint16Array) holds the first MaxSteppedPairs pairs of a drawable
+// file in order, a blank pass as 0 0, and PairCount how many pairs it has.
 struct TCountResult {
   bool Counted = false;
   std::string Text;
@@ -93,6 +117,8 @@ struct TCountResult {
   emscripten::val Edges = emscripten::val::undefined();
   emscripten::val Components = emscripten::val::undefined();
   emscripten::val Lines = emscripten::val::undefined();
+  emscripten::val Pairs = emscripten::val::undefined();
+  int32_t PairCount = 0;
 };
 
 TCountResult CountFile(const std::string& path) {
@@ -102,7 +128,12 @@ TCountResult CountFile(const std::string& path) {
     int32_t components = 0;
     static TDrawnEdges drawn;
     drawn.Clear();
-    LoadForestSeeing<true>(components, [](int32_t a, int32_t b, int64_t line) { drawn.Add(a, b, line); });
+    static TSteppedPairs stepped;
+    stepped.Clear();
+    LoadForestSeeing<true>(components, [](int32_t a, int32_t b, int64_t line) {
+      drawn.Add(a, b, line);
+      stepped.Add(a, b);
+    });
     result.Text = CountMessage(components);
     static TComponentLeaders leaders;
     ForestLeaders(leaders);
@@ -112,6 +143,8 @@ TCountResult CountFile(const std::string& path) {
     result.Edges = TypedCopy("Uint16Array", drawn.Ends.data(), drawn.Over ? 0 : drawn.Ends.size());
     result.Components = TypedCopy("Int32Array", leaders, MaxVertex + 1);
     result.Lines = TypedCopy("Float64Array", drawn.Lines.data(), drawn.Over ? 0 : drawn.Lines.size());
+    result.Pairs = TypedCopy("Uint16Array", stepped.Ends.data(), drawn.Over ? 0 : stepped.Ends.size());
+    result.PairCount = stepped.Count;
     result.Counted = true;
   } catch (const EInOutError& error) {
     result.Text = ErrorBoxText(error.what());
@@ -120,6 +153,77 @@ TCountResult CountFile(const std::string& path) {
     result.Text = ErrorBoxText("Out of memory");
   }
   return result;
+}
+
+// What the window's search does over a count's drawn edges, for the page to
+// step through: Order (a Uint16Array) holds the vertices 1..MaxVertex in the
+// order they are taken off the queue, and Queued (an Int32Array) for each of
+// them how many vertices had been put on the queue once its unseen
+// neighbours were, so that the queue after the i-th take is
+// Order[i + 1 .. Queued[i] - 1] and a take starts a component when the queue
+// was empty before it.
+struct TSearchSteps {
+  emscripten::val Order = emscripten::val::undefined();
+  emscripten::val Queued = emscripten::val::undefined();
+};
+
+// Records the search's takes; tells progress(placed, entries) now and then
+// while the sort runs, which on an order by first vertex may take seconds.
+class TSearchRecorder {
+ public:
+  TSearchRecorder(emscripten::val progress, int32_t entries) : Progress(progress), Entries(entries) {}
+
+  void Placed(int32_t first, int32_t last) {
+    PlacedCount += last - first + 1;
+    if (++Calls % 256 != 0) return;
+    const double now = emscripten_get_now();
+    if (now - LastTold < ProgressEveryMs) return;
+    LastTold = now;
+    Progress(PlacedCount, Entries);
+  }
+  void Started(int32_t) { ++QueuedCount; }
+  void Taken(int32_t v) {
+    Order.push_back(uint16_t(v));
+    QueuedAfter.push_back(QueuedCount);
+  }
+  void Queued(int32_t) { QueuedAfter.back() = ++QueuedCount; }
+
+  std::vector<uint16_t> Order;
+  std::vector<int32_t> QueuedAfter;
+
+ private:
+  static constexpr double ProgressEveryMs = 200;
+  emscripten::val Progress;
+  int32_t Entries;
+  int32_t PlacedCount = 0;
+  int32_t Calls = 0;
+  int32_t QueuedCount = 0;
+  double LastTold = emscripten_get_now();
+};
+
+// edges: a count's drawn edges, their ends in pairs as CountFile gives them.
+// Each edge goes into a table sized to them as the loader stores a pair, as
+// (a, b) and (b, a), and the table is sorted and searched as the window does.
+TSearchSteps SearchSteps(const emscripten::val& edges, emscripten::val progress) {
+  const std::vector<uint16_t> ends = emscripten::convertJSArrayToNumberVector<uint16_t>(edges);
+  const int32_t count = int32_t(ends.size());
+  std::vector<TEdge> table(count + 1);
+  for (int32_t i = 0; i + 1 < count; i += 2) {
+    table[i + 1] = {ends[i], ends[i + 1]};
+    table[i + 2] = {ends[i + 1], ends[i]};
+  }
+  TSearchRecorder recorder(progress, count);
+  SortEdges(table.data(), 1, count, recorder);
+  static TVertexMarks visited, state;
+  std::fill(std::begin(visited), std::end(visited), 0);
+  std::fill(std::begin(state), std::end(state), 0);
+  int32_t v = 1;
+  do {
+    SearchComponent(table.data(), count, v, visited, state, recorder);
+    while (v <= MaxVertex && visited[v] != 0) ++v;
+  } while (v <= MaxVertex);
+  return {TypedCopy("Uint16Array", recorder.Order.data(), recorder.Order.size()),
+          TypedCopy("Int32Array", recorder.QueuedAfter.data(), recorder.QueuedAfter.size())};
 }
 
 }  // namespace
@@ -134,7 +238,14 @@ EMSCRIPTEN_BINDINGS(komponens) {
       .field("maxDrawnEdges", &TCountResult::MaxDrawn)
       .field("edges", &TCountResult::Edges)
       .field("components", &TCountResult::Components)
-      .field("lines", &TCountResult::Lines);
+      .field("lines", &TCountResult::Lines)
+
+      .field("pairs", &TCountResult::Pairs)
+      .field("pairCount", &TCountResult::PairCount);
+  emscripten::value_object<TSearchSteps>("SearchSteps")
+      .field("order", &TSearchSteps::Order)
+      .field("queued", &TSearchSteps::Queued);
+  emscripten::function("searchSteps", &SearchSteps);
   emscripten::function("countFile", &CountFile);
   // A file the browser cannot read fails before the engine sees it; its
   // message gets the same period rule as the engine's own.

@@ -10,7 +10,7 @@ const TypedName = "typed edges";
 const fileInput = document.getElementById("file");
 const typed = document.getElementById("typed");
 const note = document.getElementById("typed-note");
-const tabs = [...document.querySelectorAll('[role="tab"]')];
+const tabs = [...document.querySelectorAll('#count-form [role="tab"]')];
 const placeholder = typed.placeholder;
 
 // Folders dropped: the browser lists them as files that cannot be read.

@@ -97,6 +97,17 @@ function countFile(komponens, file) {
   }
 }
 
+// The window's search over a count's drawn edges, for the page's Steps
+// panel, which hears of the sort's progress meanwhile.
+function searchSteps(komponens, edges) {
+  try {
+    const { order, queued } = komponens.searchSteps(edges, (placed, entries) => postMessage({ placed, entries }));
+    return { order, queued };
+  } catch {
+    return { failed: true };
+  }
+}
+
 onmessage = async ({ data }) => {
   const start = performance.now();
   let komponens;
@@ -107,6 +118,7 @@ onmessage = async ({ data }) => {
     postMessage({ counted: false, text: "", loadFailed: true });
     return;
   }
+  if (data.steps) return postMessage(searchSteps(komponens, data.steps));
   // The phases of a count, as performance measures for the page's benchmark
   // and the browser's profiler: the wait for the engine, the count (of it,
   // the check that the file is readable and the browser's reads of the

@@ -6,6 +6,7 @@
 
 #include "ComponentText.h"
 #include "Forest.h"
+#include "GraphSteps.h"
 #include "LoadForest.h"
 #include "TestSupport.h"
 
@@ -156,6 +157,23 @@ TEST_F(HostFixture, SearchMarksExactlyItsComponent) {
     EXPECT_EQ(Visited[v], inComponent ? 1 : 0) << v;
     EXPECT_EQ(VertexState[v], inComponent ? 2 : 0) << v;
   }
+}
+
+// The page's search, on a table of its own, tells each vertex put on the
+// queue and taken off it, in the order of a breadth-first search.
+TEST(SearchComponent, ObservedSearchTellsItsQueueInOrder) {
+  const TEdge table[] = {{0, 0}, {1, 3}, {3, 1}, {3, 5}, {3, 9}, {5, 3}, {5, 7}, {7, 5}, {9, 3}, {11, 12}};
+  struct TLog {
+    std::string Text;
+    void Placed(int32_t, int32_t) {}
+    void Started(int32_t v) { Text += " S" + std::to_string(v); }
+    void Taken(int32_t v) { Text += " T" + std::to_string(v); }
+    void Queued(int32_t v) { Text += " Q" + std::to_string(v); }
+  } log;
+  TVertexMarks visited = {}, state = {};
+  SearchComponent(table, 8, 1, visited, state, log);
+  EXPECT_EQ(log.Text, " S1 T1 Q3 T3 Q5 Q9 T5 Q7 T9 T7");
+  EXPECT_EQ(state[11] + state[12], 0) << "entry 9 lies past the count";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "GraphSteps.h"
 #include "TestSupport.h"
 
 namespace {
@@ -58,6 +59,36 @@ TEST(SortEdges, MatchesStableSortOnAssortedTables) {
   ExpectSortedLikeTheOracle(descending);
   ExpectSortedLikeTheOracle(ascending);
   ExpectSortedLikeTheOracle({{2, 1}, {1, 2}});
+}
+
+// The page's sort, with an observer and on a table of its own, orders as the
+// window's does and tells of every entry once: its progress adds up.
+TEST(SortEdges, ObservedSortOrdersAlikeAndPlacesEachEntryOnce) {
+  struct TPlaced {
+    std::vector<int> Times;
+    void Placed(int32_t first, int32_t last) {
+      for (int32_t i = first; i <= last; ++i) ++Times[i];
+    }
+    void Started(int32_t) {}
+    void Taken(int32_t) {}
+    void Queued(int32_t) {}
+  };
+  std::mt19937 rng(7);
+  for (size_t n : {0, 1, 2, 3, 17, 5000}) {
+    for (auto [lowest, highest] : {std::pair{1, MaxVertex}, std::pair{1, 3}}) {
+      const Pairs input = RandomPairs(rng, n, lowest, highest);
+      Fill(input);
+      SortEdges(Edges, 1, static_cast<int32_t>(n));
+      std::vector<TEdge> table(n + 1);
+      for (size_t i = 0; i < n; ++i) table[i + 1] = {input[i].first, input[i].second};
+      TPlaced placed{std::vector<int>(n + 1)};
+      SortEdges(table.data(), 1, static_cast<int32_t>(n), placed);
+      for (size_t i = 1; i <= n; ++i) {
+        ASSERT_EQ(placed.Times[i], 1) << "entry " << i << " of " << n;
+        ASSERT_EQ(std::pair(table[i].Source, table[i].Target), std::pair(Edges[i].Source, Edges[i].Target));
+      }
+    }
+  }
 }
 
 TEST(SortEdges, EmptyAndSingleRangesChangeNothing) {

@@ -7,6 +7,8 @@
 import Graph from "graphology";
 import Sigma from "sigma";
 
+import { clearSteps, showSteps } from "./steps.js";
+import { Look } from "./steps-ways.js";
 import { clearWhy, clickVertex, edgeMarked, hasMarks, startWhy, stopWhy, vertexMark } from "./why.js";
 
 // The list names the first ListedMax components and says how many more.
@@ -40,6 +42,8 @@ let components = [];
 let selected = null;   // the selected component's leader
 let faded = "";        // the colour of what is not selected
 let strong = "";       // a selected component's, when it has no colour of its own
+let edgeKeys = [];     // the graph's key of each edge, in the count's order
+let stepLooks = null;  // the Steps panel's step, shown instead of the selection
 let webGL = null;      // whether this browser gives the page WebGL, once asked
 
 const number = (n) => n.toLocaleString("en");
@@ -106,6 +110,9 @@ export function clearDrawing() {
   renderer?.kill();
   renderer = null;
   components = [];
+  edgeKeys = [];
+  stepLooks = null;
+  clearSteps();
   selected = null;
   section.hidden = true;
   section.removeAttribute("data-state");
@@ -126,12 +133,14 @@ export function showDrawing(reply) {
     section.dataset.state = "too-large";
     summary.textContent = `This graph is too large to draw: it has more than ${number(reply.maxDrawnEdges)} edges.`;
     tools.hidden = view.hidden = side.hidden = true;
+    showSteps(reply);
     limit.textContent = "Steps, Find vertex and the path between two vertices work on graphs of up to " +
       `${number(reply.maxDrawnEdges)} distinct edges.`;
     limit.hidden = false;
     return;
   }
   components = drawnComponents(reply.components);
+  showSteps(reply);
   const vertices = components.reduce((sum, c) => sum + c.members.length, 0);
   const edgeCount = reply.edges.length / 2;
   const singletons = reply.components.length - 1 - vertices;
@@ -202,7 +211,7 @@ async function draw(edges, { x, y }) {
   const edgeColours = components.slice(0, Palette.length + 1).map((c, rank) => edgeColour(rank));
   for (let i = 0; i < edges.length; i += 2) {
     const rank = rankOf[edges[i]];
-    graph.addEdge(edges[i], edges[i + 1], { color: edgeColours[rank], rank });
+    edgeKeys.push(graph.addEdge(edges[i], edges[i + 1], { color: edgeColours[rank], rank, index: i / 2 }));
     if ((i / 2) % EdgeSlice === EdgeSlice - 1) {
       await new Promise((next) => setTimeout(next));
       if (drawing !== drawings) return false;
@@ -219,6 +228,7 @@ async function draw(edges, { x, y }) {
     hideEdgesOnMove: edges.length / 2 > 20_000,
     labelColor: { color: "#1d2329" },
     nodeReducer: (node, data) => {
+      if (stepLooks) return stepNode(stepLooks.vertices[node], data);
       const mark = hasMarks() ? vertexMark(node) : null;
       if (mark) return { ...data, size: (mark === "end" ? 2.2 : 1.6) * data.size, color: strong };
       if (selected === null) return data;
@@ -227,6 +237,7 @@ async function draw(edges, { x, y }) {
       return { ...data, size: 1.5 * data.size, color: data.rank < Palette.length ? data.color : strong };
     },
     edgeReducer: (edge, data) => {
+      if (stepLooks) return stepLooks.edges[data.index] === Look.Faded ? { ...data, color: faded } : data;
       if (hasMarks() && edgeMarked(graph.source(edge), graph.target(edge))) {
         return { ...data, color: strong, size: 3 };
       }
@@ -308,6 +319,42 @@ function select(leader, keepMarks = false) {
   renderer?.refresh({ skipIndexation: true });
 }
 
+// A vertex as a step of the Steps panel shows it: faded until the step
+// reaches it, then in its component's colour, larger when the step marks it.
+function stepNode(look, data) {
+  if (look === Look.Faded) return { ...data, color: faded, label: null };
+  if (look === Look.Marked) return { ...data, size: 1.6 * data.size };
+  if (look === Look.Current) return { ...data, size: 2.2 * data.size, color: strong };
+  return data;
+}
+
+// Shows a step of the Steps panel, { vertices, edges } each a Look (see
+// steps-ways.js) by vertex and by edge in the count's order, or the finished
+// drawing for null. Only what changed since the last step goes to sigma, and
+// without a new indexation: a full refresh would process every vertex and
+// edge again.
+export function showStep(looks) {
+  const last = stepLooks;
+  stepLooks = looks && { vertices: looks.vertices.slice(), edges: looks.edges.slice() };
+  if (!renderer) return;
+  faded = schemeColour("--graph-faded");
+  strong = schemeColour("--text");
+  if (!last || !stepLooks) {
+    renderer.refresh({ skipIndexation: true });
+    return;
+  }
+  const graph = renderer.getGraph();
+  const nodes = [];
+  graph.forEachNode((node) => {
+    if (last.vertices[node] !== stepLooks.vertices[node]) nodes.push(node);
+  });
+  const edges = [];
+  for (let e = 0; e < edgeKeys.length; e++) {
+    if (last.edges[e] !== stepLooks.edges[e]) edges.push(edgeKeys[e]);
+  }
+  if (nodes.length + edges.length > 0) renderer.refresh({ partialGraph: { nodes, edges }, skipIndexation: true });
+}
+
 // Moves the camera onto the vertices given.
 function bringIntoView(members) {
   if (!renderer) return;
@@ -376,5 +423,20 @@ Object.defineProperty(globalThis, "komponensDrawing", {
     graphToViewport: (point) => renderer.graphToViewport(point),
     // What sigma draws for a vertex, its reducer applied: its colour and size.
     shown: (node) => renderer.getNodeDisplayData(node),
+    // Sigma's own refresh of the whole drawing, for the page's bench.
+    refresh: () => renderer?.refresh({ skipIndexation: true }),
+    // What sigma shows of each vertex and edge after the reducers, as one
+    // line a look: the vertices or edges that have it.
+    stepShown: () => {
+      if (!renderer) return null;
+      const graph = renderer.getGraph(), looks = new Map();
+      const add = (look, name) => looks.set(look, `${looks.get(look) ?? look}${name} `);
+      graph.forEachNode((node) => {
+        const { color, size } = renderer.getNodeDisplayData(node);
+        add(`vertex ${color} ${size}:`, node);
+      });
+      graph.forEachEdge((edge) => add(`edge ${renderer.getEdgeDisplayData(edge).color}:`, edge));
+      return [...looks.values()].sort();
+    },
   }),
 });

@@ -1,10 +1,12 @@
-// The shapes of graph the drawing's tests count, each a list of pairs [a, b]:
-// a big component among many small ones, sparse random edges, a dense one, ten
-// stars, self-loops alone, and the most edges drawn (and one more).
+// The drawing's shapes, which the drawing's and the steps' tests count: each
+// list is pairs [a, b], written to its file one line a pair.
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 
-import { random } from "./harness.mjs";
+import { counterOutput, random } from "./harness.mjs";
 
-const run = (first, count) => Array.from({ length: count }, (_, i) => first + i);
+// Each list is pairs [a, b]; its file has one line a pair.
+export const run = (first, count) => Array.from({ length: count }, (_, i) => first + i);
 const path = (vertices) => vertices.slice(1).map((v, i) => [vertices[i], v]);
 const star = (centre, leaves) => leaves.map((v) => [centre, v]);
 const complete = (vertices) => vertices.flatMap((a, i) => vertices.slice(i + 1).map((b) => [a, b]));
@@ -25,7 +27,6 @@ function bigAndSmall() {
   return pairs;
 }
 
-// The test writes each list's file.
 export const lists = {
   "big-and-small": bigAndSmall(),
   "sparse-random": randomEdges(1500, 10_000, 1, 11),
@@ -39,3 +40,19 @@ export const lists = {
   })(),
 };
 lists["limit-plus-one"] = [...lists.limit, [9999, 10_000]];
+
+// Writes each list to dir; the path of a list's file.
+export function writeLists(dir) {
+  for (const [name, pairs] of Object.entries(lists)) {
+    writeFileSync(join(dir, `${name}.txt`), pairs.map(([a, b]) => `${a} ${b}\n`).join(""));
+  }
+  return (name) => join(dir, `${name}.txt`);
+}
+
+// komponens-count's members lines of the components of more than one
+// vertex, largest first, ties by the smallest vertex.
+export function counterComponents(counter, path) {
+  const lines = counterOutput(counter, path, "--members").toString("utf8").split("\n").slice(1, -1);
+  return lines.map((line) => line.split(" ")).filter((members) => members.length > 1)
+    .sort((a, b) => b.length - a.length || Number(a[0]) - Number(b[0])).map((members) => members.join(" "));
+}

@@ -1,0 +1,116 @@
+// The window's sort and search, written once with an observer: the window
+// passes one that does nothing, which compiles away, and the page passes one
+// that records each step to show how the components are found. Both work on
+// any table of entries, not only Edges, so that the page can search a table
+// sized to its drawn edges.
+#pragma once
+
+#include <cstdint>
+
+#include "Graph.h"
+#include "VertexQueue.h"
+
+// Sees nothing: the window's own path.
+struct TNoSteps {
+  // Entries first..last of the table are in their final places.
+  void Placed(int32_t, int32_t) {}
+  // start, not yet seen, begins a search: it is the queue's only vertex.
+  void Started(int32_t) {}
+  // v is taken off the queue.
+  void Taken(int32_t) {}
+  // w, not yet seen, is put on the queue.
+  void Queued(int32_t) {}
+};
+
+namespace graph_steps {
+
+inline bool IsVertex(int32_t v) { return v >= 1 && v <= MaxVertex; }
+
+// Empties the search's queue however the search ends. A finished search has
+// emptied it already; one that a failed put cuts short would otherwise leave
+// every node still queued allocated.
+struct TQueueDrain {
+  TVertexQueue& Queue;
+  ~TQueueDrain() {
+    int32_t v;
+    while (!QueueIsEmpty(Queue)) QueueGet(Queue, v);
+  }
+};
+
+}  // namespace graph_steps
+
+// SortEdges (see Graph.h), telling steps of each range it leaves in place.
+// Recurses into the smaller part and loops on the larger, so an input that
+// makes every partition lopsided (one already ordered by Source) costs time
+// but never stack: the depth stays below log2 of the range.
+template <class TSteps>
+void SortEdges(TEdge* table, int32_t first, int32_t last, TSteps& steps) {
+  while (last - first >= 1) {
+    int32_t p;
+    PartitionEdges(first, last, table, p);
+    steps.Placed(p, p);
+    if (p - first < last - p) {
+      if (p - first > 1)
+        SortEdges(table, first, p - 1, steps);
+      else if (p > first)
+        steps.Placed(first, first);
+      first = p + 1;
+    } else {
+      if (last - p > 1)
+        SortEdges(table, p + 1, last, steps);
+      else if (last > p)
+        steps.Placed(last, last);
+      last = p - 1;
+    }
+  }
+  if (first == last) steps.Placed(first, first);
+}
+
+// FirstEdgeOf (see Graph.h) in table[1..count].
+inline int32_t FirstEdgeIn(const TEdge* table, int32_t count, int32_t vertex) {
+  int32_t lo = 1;
+  int32_t hi = count;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (table[mid].Source > vertex)
+      hi = mid - 1;
+    else if (table[mid].Source < vertex)
+      lo = mid + 1;
+    else
+      lo = hi = mid;
+  }
+  // The search stops on any entry of the vertex; walk back to its first.
+  // With count 0 this looks at entry 1 only, which the caller never scans.
+  while (lo > 0 && table[lo].Source == vertex) --lo;
+  return lo + 1;
+}
+
+// SearchComponent (see Graph.h) over table[1..count], ordered by Source,
+// telling steps of each vertex put on the queue or taken off it.
+template <class TSteps>
+void SearchComponent(const TEdge* table, int32_t count, int32_t start, TVertexMarks& visited,
+                     TVertexMarks& state, TSteps& steps) {
+  TVertexQueue q;
+  QueueInit(q);
+  graph_steps::TQueueDrain drain{q};
+  state[start] = 1;
+  QueuePut(q, start);
+  steps.Started(start);
+  while (!QueueIsEmpty(q)) {
+    int32_t v;
+    QueueGet(q, v);
+    steps.Taken(v);
+    visited[v] = 1;
+    state[v] = 2;
+    for (int32_t j = FirstEdgeIn(table, count, v); j <= count && table[j].Source == v; ++j) {
+      const int32_t w = table[j].Target;
+      // The loader admits no such target; the guard keeps the marks safe
+      // whatever the table holds.
+      if (graph_steps::IsVertex(w) && state[w] == 0) {
+        QueuePut(q, w);
+        state[w] = 1;
+        steps.Queued(w);
+      }
+    }
+  }
+}

@@ -1,0 +1,319 @@
+// The Steps panel below the drawing: how the components are found, step by
+// step, in two ways (steps-ways.js): pair by pair in the file's order, and
+// the search the window counts with, which the engine runs in a worker of
+// its own when its tab is first opened. Steps show in the drawing when there
+// is one and as text, a queue and pseudo-code whether or not there is.
+import { showStep } from "./draw.js";
+import { PseudoCode, pairByPair, theSearch } from "./steps-ways.js";
+
+const MaxVertex = 10_000;
+const MaxSteppedPairs = 100_000;  // see Binding.cpp
+// A search not answered by then says so, with Cancel.
+const SearchBusyDelayMs = 300;
+// While playing, a screen reader hears the step at most once in this time.
+const AnnounceEveryMs = 1000;
+
+const section = document.getElementById("steps");
+const note = document.getElementById("steps-note");
+const body = document.getElementById("steps-body");
+const tabs = [...section.querySelectorAll('[role="tab"]')];
+const wayPanel = document.getElementById("steps-way");
+const busy = document.getElementById("steps-busy");
+const busyText = document.getElementById("steps-busy-text");
+const busyButton = document.getElementById("steps-busy-button");
+const player = document.getElementById("steps-player");
+const startButton = document.getElementById("steps-start");
+const backButton = document.getElementById("steps-back");
+const playButton = document.getElementById("steps-play");
+const forwardButton = document.getElementById("steps-forward");
+const endButton = document.getElementById("steps-end");
+const speedInput = document.getElementById("steps-speed");
+const slider = document.getElementById("steps-slider");
+const where = document.getElementById("steps-where");
+const text = document.getElementById("steps-text");
+const live = document.getElementById("steps-live");
+const queue = document.getElementById("steps-queue");
+const code = document.getElementById("steps-code");
+
+const number = (n) => n.toLocaleString("en");
+
+let reply = null;      // the count whose steps are shown
+let ways = {};         // each way's record once made: { pairs, search }
+let at = {};           // each way's step
+let way = "pairs";     // the way shown
+let search = null;     // the search's worker at work: { worker, timer }
+let searchNews = null; // what the search tab says of it: { message, action }
+let playing = null;    // { frame, last, carry, announced } while playing
+let drawFrame = 0;     // a drawing asked for the next frame
+let drawReady = 0;     // the earliest time for the next drawing
+let looks = null;      // { vertices, edges }, reused from step to step
+
+const current = () => ways[way];
+
+// counted: a count's reply (see Binding.cpp).
+export function showSteps(counted) {
+  clearSteps();
+  // The drawing says in its own line what the steps work on.
+  if (!counted.drawable) return;
+  section.hidden = false;
+  body.hidden = false;
+  reply = counted;
+  looks = { vertices: new Uint8Array(MaxVertex + 1), edges: new Uint8Array(reply.edges.length / 2) };
+  ways = { pairs: pairByPair(reply.pairs, reply.pairCount, reply.edges) };
+  at = { pairs: ways.pairs.steps - 1 };
+  choose("pairs");
+}
+
+export function clearSteps() {
+  pause();
+  stopSearch();
+  cancelAnimationFrame(drawFrame);
+  drawFrame = 0;
+  reply = null;
+  ways = {};
+  at = {};
+  looks = null;
+  searchNews = null;
+  busy.hidden = true;
+  section.hidden = true;
+  note.textContent = "";
+}
+
+function choose(name, focus = false) {
+  pause();
+  way = name;
+  for (const tab of tabs) {
+    const selected = tab.dataset.way === name;
+    tab.setAttribute("aria-selected", String(selected));
+    tab.tabIndex = selected ? 0 : -1;
+    if (selected) wayPanel.setAttribute("aria-labelledby", tab.id);
+  }
+  if (focus) tabs.find((tab) => tab.dataset.way === name).focus();
+  const { leftOut } = ways.pairs;
+  note.textContent = name === "pairs" && leftOut > 0 ?
+    `This file has ${number(reply.pairCount)} pairs: the steps go through the first ${number(MaxSteppedPairs)} ` +
+    `and leave out ${number(leftOut)}, so the last step's count is the count so far.` : "";
+  code.replaceChildren(...PseudoCode[name].map((line) => {
+    const item = document.createElement("li");
+    item.textContent = line;
+    return item;
+  }));
+  if (name === "search" && !ways.search && !search && !searchNews) startSearch();
+  showBusy();
+  show(true);
+}
+
+// The search over the drawn edges, in the engine, in a worker of its own so
+// that Cancel can stop it without touching the counter.
+function startSearch() {
+  const worker = new Worker(new URL("../worker.js", import.meta.url));
+  const slow = "Sorting the edges by their first vertex takes a while on this graph";
+  search = { worker, timer: setTimeout(() => showBusy(`${slow}…`, "Cancel"), SearchBusyDelayMs) };
+  const edges = reply.edges;
+  // A stopped worker's last words are not heard.
+  const failed = () => {
+    if (search?.worker !== worker) return;
+    stopSearch();
+    showBusy("The search could not be run.", "Try again");
+  };
+  worker.onmessage = ({ data }) => {
+    if (search?.worker !== worker) return;
+    if (data.placed !== undefined) {
+      if (searchNews) showBusy(`${slow}: ${Math.floor((100 * data.placed) / Math.max(1, data.entries))}% in place…`, "Cancel");
+      return;
+    }
+    if (data.failed) return failed();
+    stopSearch();
+    ways.search = theSearch(data, edges);
+    at.search = ways.search.steps - 1;
+    searchNews = null;
+    showBusy();
+    if (way === "search") show(true);
+  };
+  worker.onerror = failed;
+  worker.postMessage({ steps: edges });
+}
+
+function stopSearch() {
+  if (!search) return;
+  clearTimeout(search.timer);
+  search.worker.terminate();
+  search = null;
+}
+
+// Says message about the search, with a button for action, on its tab;
+// without them, what it said last.
+function showBusy(message, action) {
+  if (message) searchNews = { message, action };
+  busy.hidden = !searchNews || way !== "search";
+  if (!searchNews) return;
+  busyText.textContent = searchNews.message;
+  busyButton.textContent = searchNews.action;
+}
+
+busyButton.addEventListener("click", () => {
+  if (search) {
+    stopSearch();
+    showBusy("The search was cancelled.", "Run the search");
+  } else {
+    searchNews = null;
+    showBusy();
+    startSearch();
+    show(true);
+  }
+});
+
+// Shows the way's current step: its text, place and queue at once, the
+// drawing at the next frame. announce: said to a screen reader too.
+function show(announce) {
+  const steps = current();
+  player.hidden = !steps;
+  if (!steps) {
+    requestDraw();
+    return;
+  }
+  const k = at[way], last = steps.steps - 1;
+  slider.max = String(last);
+  slider.value = String(k);
+  slider.setAttribute("aria-valuetext", `Step ${number(k)} of ${number(last)}`);
+  where.textContent = `Step ${number(k)} of ${number(last)}`;
+  text.textContent = steps.text(k);
+  if (announce) live.textContent = text.textContent;
+  queue.hidden = !steps.queue;
+  if (steps.queue) {
+    const { shown, rest } = steps.queue(k);
+    queue.textContent = shown.length === 0 ? "The queue is empty." :
+      `Queue: ${shown.join(" ")}${rest > 0 ? ` and ${number(rest)} more` : ""}`;
+  }
+  const line = steps.line(k);
+  [...code.children].forEach((item, i) => {
+    if (i === line) item.setAttribute("aria-current", "step");
+    else item.removeAttribute("aria-current");
+  });
+  // Not disabled, which would drop the focus of the key that got there.
+  for (const button of [startButton, backButton]) button.setAttribute("aria-disabled", String(k === 0));
+  for (const button of [forwardButton, endButton]) button.setAttribute("aria-disabled", String(k === last));
+  requestDraw();
+}
+
+// At most one drawn step a frame: steps faster than frames are drawn
+// together. A drawing that took long (WebGL drawn by the processor, say)
+// waits as long again before the next, so that the page keeps answering.
+function requestDraw() {
+  if (drawFrame) return;
+  drawFrame = requestAnimationFrame(function draw(now) {
+    if (now < drawReady) {
+      drawFrame = requestAnimationFrame(draw);
+      return;
+    }
+    drawFrame = 0;
+    const start = performance.now();
+    const steps = current();
+    // The finished drawing is the last step's, and the drawing's own
+    // selection shows there.
+    if (!steps || at[way] === steps.steps - 1) {
+      showStep(null);
+    } else {
+      steps.look(at[way], looks.vertices, looks.edges);
+      showStep(looks);
+    }
+    const end = performance.now();
+    drawReady = end + (end - start);
+  });
+}
+
+function go(k) {
+  const steps = current();
+  if (!steps) return;
+  at[way] = Math.max(0, Math.min(steps.steps - 1, k));
+  show(!playing);
+}
+
+function speed() {
+  const value = Math.round(Number(speedInput.value));
+  return Number.isFinite(value) ? Math.max(1, Math.min(1000, value)) : 1;
+}
+
+function play() {
+  const steps = current();
+  if (!steps || playing) return;
+  if (at[way] === steps.steps - 1) go(0);
+  playing = { frame: 0, last: performance.now(), carry: 0, announced: performance.now() };
+  playButton.textContent = "Pause";
+  playButton.setAttribute("aria-pressed", "true");
+  const tick = (now) => {
+    playing.carry += ((now - playing.last) / 1000) * speed();
+    playing.last = now;
+    const moves = Math.floor(playing.carry);
+    playing.carry -= moves;
+    if (moves > 0) go(at[way] + moves);
+    if (now - playing.announced >= AnnounceEveryMs) {
+      playing.announced = now;
+      live.textContent = text.textContent;
+    }
+    if (at[way] === steps.steps - 1) pause();
+    else playing.frame = requestAnimationFrame(tick);
+  };
+  playing.frame = requestAnimationFrame(tick);
+}
+
+function pause() {
+  if (!playing) return;
+  cancelAnimationFrame(playing.frame);
+  playing = null;
+  playButton.textContent = "Play";
+  playButton.setAttribute("aria-pressed", "false");
+  live.textContent = text.textContent;
+}
+
+const byHand = (move) => () => {
+  pause();
+  move();
+};
+startButton.addEventListener("click", byHand(() => go(0)));
+backButton.addEventListener("click", byHand(() => go(at[way] - 1)));
+forwardButton.addEventListener("click", byHand(() => go(at[way] + 1)));
+endButton.addEventListener("click", byHand(() => go(Infinity)));
+playButton.addEventListener("click", () => (playing ? pause() : play()));
+slider.addEventListener("input", byHand(() => go(Number(slider.value))));
+
+for (const tab of tabs) tab.addEventListener("click", () => choose(tab.dataset.way));
+tabs[0].parentElement.addEventListener("keydown", (event) => {
+  const i = tabs.indexOf(document.activeElement);
+  const to = { ArrowLeft: i - 1, ArrowRight: i + 1, Home: 0, End: tabs.length - 1 }[event.key];
+  if (i < 0 || to === undefined) return;
+  event.preventDefault();
+  event.stopPropagation();
+  choose(tabs[(to + tabs.length) % tabs.length].dataset.way, true);
+});
+
+// Keys anywhere in the panel but a field that takes them itself: Space
+// plays and pauses, the arrows step, Home and End go to either end.
+const Keys = {
+  " ": () => (playing ? pause() : play()),
+  ArrowLeft: byHand(() => go(at[way] - 1)),
+  ArrowRight: byHand(() => go(at[way] + 1)),
+  Home: byHand(() => go(0)),
+  End: byHand(() => go(Infinity)),
+};
+const takesKeys = (element) => element.matches("input:not([type=range]), textarea, select, [contenteditable]");
+section.addEventListener("keydown", (event) => {
+  const action = Keys[event.key];
+  if (!action || !current() || takesKeys(event.target) || event.altKey || event.ctrlKey || event.metaKey) return;
+  // A button would click on Space's release as well.
+  event.preventDefault();
+  action();
+});
+section.addEventListener("keyup", (event) => {
+  if (event.key === " " && !takesKeys(event.target)) event.preventDefault();
+});
+
+// For the page's tests: every step's text of the way shown.
+Object.defineProperty(globalThis, "komponensSteps", {
+  value: Object.freeze({
+    texts: () => {
+      const steps = current();
+      return steps ? Array.from({ length: steps.steps }, (_, k) => steps.text(k)) : null;
+    },
+  }),
+});

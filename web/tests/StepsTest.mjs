@@ -1,0 +1,243 @@
+// The Steps panel in Debian's Chromium, on the drawing's shapes: both ways
+// end on the dialog's count, a jump shows what stepping shows (in the text
+// and in what sigma draws), the search's components are komponens-count's
+// members, a long file steps through its first pairs, the keyboard alone
+// works it, a slow sort can be cancelled, and screenshots of each way half
+// way through.
+// Usage: node --test StepsTest.mjs
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+
+import * as harness from "./harness.mjs";
+import { counterComponents, lists, writeLists } from "./shapes.mjs";
+
+const counter = resolve(process.env.KOMPONENS_COUNT);
+const site = resolve(process.env.KOMPONENS_SITE);
+const dir = mkdtempSync(join(tmpdir(), "komponens-steps-"));
+
+let file;
+let server;
+let browser;
+let page;
+const problems = [];
+
+before(async () => {
+  file = writeLists(dir);
+  server = await harness.serveSite(site);
+  browser = await harness.launchBrowser(join(dir, "profile"));
+  page = await browser.newPage();
+  page.on("pageerror", (error) => problems.push(error.message));
+  page.on("console", (message) => { if (message.type() === "error") problems.push(message.text()); });
+  await page.setViewport({ width: 1100, height: 800 });
+  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+// Counts path, waits for its drawing; the dialog's count.
+async function countAndDraw(path) {
+  const text = await harness.countChosen(page, path);
+  await page.waitForSelector('#graph[data-state="drawn"], #graph[data-state="too-large"]');
+  return Number(text.match(/\d+$/)[0]);
+}
+
+const stepText = () => page.$eval("#steps-text", (p) => p.textContent);
+const stepsCount = (text) => Number(text.match(/: ([\d,]+) components?\.$/)[1].replaceAll(",", ""));
+
+// Opens a way's tab and waits until its steps are there.
+async function openWay(name) {
+  await page.click(`#steps-${name}-tab`);
+  await page.waitForFunction(() => !document.getElementById("steps-player").hidden);
+}
+
+// The step shown, as text and as sigma draws it once the frame is drawn.
+async function shownStep() {
+  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+  return { text: await stepText(), drawn: await page.evaluate(() => komponensDrawing.stepShown()) };
+}
+
+async function jump(k) {
+  await page.$eval("#steps-slider", (slider, k) => {
+    slider.value = String(k);
+    slider.dispatchEvent(new Event("input", { bubbles: true }));
+  }, k);
+  return shownStep();
+}
+
+// Step k (0 < k < last) reached by a jump, and by Forward and Back from the
+// steps beside it.
+async function expectJumpsExact(k, label) {
+  const jumped = await jump(k);
+  await jump(k - 1);
+  await page.click("#steps-forward");
+  assert.deepEqual(await shownStep(), jumped, `${label}: step ${k} by stepping forward`);
+  await jump(k + 1);
+  await page.click("#steps-back");
+  assert.deepEqual(await shownStep(), jumped, `${label}: step ${k} by stepping back`);
+}
+
+// The search's components as its texts tell them: a vertex that starts one
+// and the vertices taken off the queue after it, until the next start.
+function searchComponents(texts) {
+  const components = [];
+  for (const text of texts) {
+    const start = text.match(/^Vertex (\d+), not yet seen, starts/);
+    const taken = text.match(/^Vertex (\d+), taken off the queue/);
+    if (start) components.push([Number(start[1])]);
+    else if (taken) components.at(-1).push(Number(taken[1]));
+  }
+  return components.filter((members) => members.length > 1)
+    .map((members) => members.sort((a, b) => a - b))
+    .sort((a, b) => b.length - a.length || a[0] - b[0]).map((members) => members.join(" "));
+}
+
+test("both ways end on the dialog's count, jump exactly, and the search finds the counter's components", async () => {
+  for (const name of ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"]) {
+    const count = await countAndDraw(file(name));
+    for (const way of ["pairs", "search"]) {
+      await openWay(way);
+      const texts = await page.evaluate(() => komponensSteps.texts());
+      assert.equal(stepsCount(texts.at(-1)), count, `${name}, ${way}: the last step's count`);
+      assert.equal(await stepText(), texts.at(-1), `${name}, ${way}: the panel opens on the last step`);
+      const last = texts.length - 1;
+      if (way === "pairs") assert.equal(last, lists[name].length, `${name}: a step a pair`);
+      else assert.deepEqual(searchComponents(texts), counterComponents(counter, file(name)), `${name}: components`);
+      if (last >= 3) {
+        for (const k of [1, Math.floor(last / 2)]) await expectJumpsExact(k, `${name}, ${way}`);
+      }
+      await page.click("#steps-end");
+    }
+    await openWay("pairs");
+  }
+});
+
+test("a file of more pairs than are stepped says how many are left out and ends on the count so far", async () => {
+  const pairs = Array.from({ length: 100_010 }, (_, i) => [1 + (i * 7919) % 300, 1 + (i * 104_729 + 13) % 300]);
+  writeFileSync(join(dir, "long.txt"), pairs.map(([a, b]) => `${a} ${b}\n`).join(""));
+  await countAndDraw(join(dir, "long.txt"));
+  // The count after the first 100,000 pairs, by a union-find of the test's own.
+  const parent = Array.from({ length: 10_001 }, (_, v) => v);
+  const find = (v) => (parent[v] === v ? v : (parent[v] = find(parent[v])));
+  let components = 10_000;
+  for (const [a, b] of pairs.slice(0, 100_000)) {
+    if (find(a) !== find(b)) {
+      parent[find(a)] = find(b);
+      components--;
+    }
+  }
+  assert.equal(await page.$eval("#steps-note", (p) => p.textContent),
+               "This file has 100,010 pairs: the steps go through the first 100,000 and leave out 10, " +
+               "so the last step's count is the count so far.");
+  assert.equal(stepsCount(await stepText()), components);
+  assert.match(await stepText(), /^Pair 100,000: /);
+});
+
+test("a graph too large to draw has no Steps panel", async () => {
+  await countAndDraw(file("limit-plus-one"));
+  assert.equal(await page.$eval("#steps", (section) => section.hidden), true);
+});
+
+test("by keyboard alone: into the panel, Home, arrows, Space plays and pauses, End, the other tab", async () => {
+  await countAndDraw(file("ten-stars"));
+  await page.focus("#graph-fit");
+  const inPanel = () => page.evaluate(() => document.activeElement?.closest("#steps") !== null);
+  for (let i = 0; i < 40 && !(await inPanel()); i++) await page.keyboard.press("Tab");
+  assert.ok(await inPanel(), "Tab never reached the Steps panel");
+  await page.keyboard.press("Tab");  // off the tabs, onto the controls
+  const texts = await page.evaluate(() => komponensSteps.texts());
+  await page.keyboard.press("Home");
+  assert.equal(await stepText(), texts[0]);
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowLeft");
+  assert.equal(await stepText(), texts[1]);
+  assert.equal(await page.$eval("#steps-live", (p) => p.textContent), texts[1]);
+  await page.keyboard.press(" ");
+  await page.waitForFunction((first) => document.getElementById("steps-text").textContent !== first, {}, texts[1]);
+  await page.keyboard.press(" ");
+  assert.equal(await page.$eval("#steps-play", (b) => b.textContent), "Play");
+  await page.keyboard.press("End");
+  assert.equal(await stepText(), texts.at(-1));
+  // Back to the tabs: the arrow moves to the other way.
+  await page.keyboard.down("Shift");
+  while (!(await page.evaluate(() => document.activeElement?.getAttribute("role") === "tab"))) {
+    await page.keyboard.press("Tab");
+  }
+  await page.keyboard.up("Shift");
+  await page.keyboard.press("ArrowRight");
+  await page.waitForFunction(() => !document.getElementById("steps-player").hidden &&
+    document.getElementById("steps-search-tab").getAttribute("aria-selected") === "true");
+  assert.match(await stepText(), /components?\.$/);
+});
+
+test("playing at 1,000 steps a second reaches the end and tells a screen reader at most once a second", async () => {
+  await countAndDraw(file("big-and-small"));
+  await openWay("pairs");
+  await page.$eval("#steps-speed", (input) => { input.value = "1000"; });
+  await page.evaluate(() => {
+    window.liveChanges = 0;
+    new MutationObserver(() => window.liveChanges++).observe(document.getElementById("steps-live"),
+                                                          { childList: true, characterData: true, subtree: true });
+  });
+  const started = Date.now();
+  await page.click("#steps-play");
+  await page.waitForFunction(() => document.getElementById("steps-play").textContent === "Play", { timeout: 60_000 });
+  const seconds = (Date.now() - started) / 1000;
+  const texts = await page.evaluate(() => komponensSteps.texts());
+  assert.equal(await stepText(), texts.at(-1));
+  assert.ok(await page.evaluate(() => window.liveChanges) <= seconds + 2, "the live region flooded");
+});
+
+test("a slow sort says so, and Cancel stops it", async () => {
+  // Ordered by first vertex, as the sort's slow class is.
+  const pairs = [];
+  for (let v = 1; v <= 10_000 && pairs.length < 50_000; v++) {
+    for (let w = v + 1; w <= Math.min(10_000, v + 5); w++) pairs.push(`${v} ${w}\n`);
+  }
+  writeFileSync(join(dir, "ordered.txt"), pairs.join(""));
+  // The panel is there before the drawing is laid out.
+  await harness.countChosen(page, join(dir, "ordered.txt"));
+  await page.click("#steps-search-tab");
+  await page.waitForFunction(() => !document.getElementById("steps-busy").hidden);
+  assert.match(await page.$eval("#steps-busy-text", (p) => p.textContent), /^Sorting the edges by their first vertex/);
+  // By the keyboard: the progress moves the button as its text grows.
+  await page.focus("#steps-busy-button");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("steps-busy-text").textContent === "The search was cancelled.");
+  await page.click("#steps-pairs-tab");
+  assert.equal(await page.$eval("#steps-player", (p) => p.hidden), false);
+});
+
+test("screenshots of each way half way, desktop and phone, light and dark", { skip: !harness.shots }, async () => {
+  for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
+    await page.setViewport({ width, height, isMobile: device === "phone", hasTouch: device === "phone" });
+    await countAndDraw(file("big-and-small"));
+    for (const way of ["pairs", "search"]) {
+      await openWay(way);
+      const last = await page.$eval("#steps-slider", (slider) => Number(slider.max));
+      await jump(Math.floor(last / 2));
+      for (const scheme of ["light", "dark"]) {
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+        await page.$eval("#graph-fit", (button) => button.click());
+        await sleep(600);  // the camera's move
+        await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
+        await harness.screenshot(page, `steps-${device}-${scheme}-${way}`, { fullPage: device === "phone" });
+      }
+    }
+  }
+  await page.emulateMediaFeatures([]);
+  await page.setViewport({ width: 1100, height: 800 });
+});
+
+test("nothing the steps did raised an error or broke the security policy", () => {
+  assert.deepEqual(problems, []);
+});
