@@ -33,4 +33,29 @@ void LoadForestSeeing(int32_t& components, TSeen&& seen) {
 // number of connected components of 1..MaxVertex. Throws EInOutError as
 // LoadEdges does; on failure components keeps its value and the forest means
 // nothing. Touches no edge table. O(file size), nearly constant per pair.
+//
+// Past kJoinThreadAfter pairs (but in the page, which runs one thread) the
+// joins move to a second thread, handed the pairs in batches in file order,
+// while this one reads on and decides every stop alone. A thread that cannot
+// be made leaves the joins on this one.
 void LoadForest(int32_t& components);
+
+// The pairs read before the second thread pays for its start: about 1 MB of
+// a file of short lines.
+constexpr int32_t kJoinThreadAfter = 100'000;
+
+// While one lives, LoadForest starts its second thread at the first pair,
+// whatever the file's size: the checks of the hand-over read small files.
+class TJoinThreadAlways {
+ public:
+  TJoinThreadAlways() : was_(always_) { always_ = true; }
+  ~TJoinThreadAlways() { always_ = was_; }
+  TJoinThreadAlways(const TJoinThreadAlways&) = delete;
+  TJoinThreadAlways& operator=(const TJoinThreadAlways&) = delete;
+  static bool Always() { return always_; }
+
+ private:
+  static inline bool always_ = false;
+  bool was_;
+};
+

@@ -4,7 +4,9 @@
 // and fails with the same error at the same place.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "Graph.h"
 #include "Host.h"
@@ -13,21 +15,23 @@
 // Pairs a file may hold: each one takes two of the MaxEdges entries.
 constexpr int32_t MaxPairs = MaxEdges / 2;
 
+using TPair = plain_line::TPair;
+
 // Reads the edge list named by the path box, or the open file bound in its
 // place (see Host.h): two numbers a pass, the rest of each line skipped.
-// Hands every pair accepted to take(a, b) in file order, the blank pair
-// (0, 0) included, and returns how many it handed. Throws EInOutError when
-// the file cannot be opened or read, holds a bad number, a pair outside
-// 1..MaxVertex other than (0, 0), or more than MaxPairs pairs; the pairs
-// handed before stay handed. The file is closed (an open file let go) either
-// way. take is inlined, so the loop costs what it did when it wrote the table
-// itself.
+// Puts every pair accepted into sink in file order, the blank pair (0, 0)
+// included, and returns how many it put. The sink gives room for one pair or
+// more, sink.Room() (a std::span<TPair>), and is told by sink.Filled(n) that
+// the first n pairs of it were written. Throws EInOutError when the file
+// cannot be opened or read, holds a bad number, a pair outside 1..MaxVertex
+// other than (0, 0), or more than MaxPairs pairs; the pairs put before stay
+// put. The file is closed (an open file let go) either way.
 //
-// With CountLines, take(a, b, file.PairLine()) is also given the line of the file
-// (counted by LF, from 1) on which b stands; without it the loop counts
-// nothing.
-template <bool CountLines = false, class TTake>
-int32_t ReadPairs(TTake&& take) {
+// With CountLines, the pairs are read one at a time and sink.Filled(n, line)
+// is also given the line of the file (counted by LF, from 1) on which the
+// pair's b stands; without it the loop counts nothing.
+template <bool CountLines = false, class TSink>
+int32_t ReadPairsInto(TSink& sink) {
   // A raise leaves through the file's destructor, which closes it.
   TTextFile file;
   if (const std::optional<TFileHandle> input = InputFile())
@@ -39,24 +43,58 @@ int32_t ReadPairs(TTake&& take) {
   if constexpr (CountLines) file.CountLines();
 
   int32_t pairs = 0;
-  int32_t a, b;
-  while (file.ReadPair<CountLines>(a, b)) {
+  for (;;) {
+    const std::span<TPair> room = sink.Room();
+    // Up to the pair that would pass the limit, so that it comes last.
+    const int most = CountLines ? 1 : static_cast<int>(std::min<int64_t>(room.size(), int64_t{MaxPairs} - pairs + 1));
+    const int got = file.template ReadPairs<CountLines>(room.data(), most, MaxVertex);
+    if (got == 0) break;
+
+    // The reader stops after a pair outside the vertices, so only the last
+    // pair can break a rule; the ones before it are put first.
+    const TPair last = room[got - 1];
     // (0, 0) is what blanks after the last pair read as: no edge, no error.
     // On a full table it is dropped rather than refused.
-    const bool blankPass = a == 0 && b == 0;
-    const bool inRange = a >= 1 && a <= MaxVertex && b >= 1 && b <= MaxVertex;
-    if (!blankPass && !inRange)
-      throw EInOutError("Vertex number out of range", ErrInvalidInput);
-    if (pairs == MaxPairs) {
+    const bool blankPass = last.A == 0 && last.B == 0;
+    const bool inRange = last.A >= 1 && last.A <= MaxVertex && last.B >= 1 && last.B <= MaxVertex;
+    const bool full = pairs + got - 1 == MaxPairs;
+    const auto put = [&](int n) {
+      if constexpr (CountLines)
+        sink.Filled(n, file.PairLine());
+      else
+        sink.Filled(n);
+    };
+    if ((!blankPass && !inRange) || full) {
+      put(got - 1);
+      pairs += got - 1;
+      if (!blankPass && !inRange) throw EInOutError("Vertex number out of range", ErrInvalidInput);
       if (blankPass) continue;
       throw EInOutError("Too many edges", ErrInvalidInput);
     }
-    if constexpr (CountLines)
-      take(a, b, file.PairLine());
-    else
-      take(a, b);
-    ++pairs;
+    put(got);
+    pairs += got;
   }
   file.Close();
   return pairs;
+}
+
+// ReadPairs' sink: each pair handed to take as it comes.
+template <class TTake>
+struct TTakeEach {
+  TTake& Take;
+  TPair Pairs[256];
+  std::span<TPair> Room() { return Pairs; }
+  template <class... TLine>
+  void Filled(int n, TLine... line) {
+    for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B, line...);
+  }
+};
+
+// ReadPairsInto handing every pair to take(a, b), with CountLines to
+// take(a, b, line). take is inlined, so the loop costs what it did when it
+// wrote the table itself.
+template <bool CountLines = false, class TTake>
+int32_t ReadPairs(TTake&& take) {
+  TTakeEach<TTake> each{take, {}};
+  return ReadPairsInto<CountLines>(each);
 }

@@ -1,23 +1,32 @@
-// The reader's fast path: one plain line read in a few steps, beside the
-// exact pass (ReadInt, ReadInt, ReadLn) that reads any line byte by byte;
-// TTextFile::ReadPair decides which one reads a line.
+// The reader's fast path: plain lines read many at a time, beside the exact
+// pass (ReadInt, ReadInt, ReadLn) that reads any line byte by byte;
+// TTextFile::ReadPairs decides which one reads the next lines.
 //
 // A plain line is: blanks (space or tab), 1 to 5 decimal digits, blanks (at
 // least one), 1 to 5 decimal digits, blanks, an optional CR, LF. On such a
 // line the exact pass gives the two numbers, records no error and leaves the
-// cursor just past the LF; Take gives the same numbers and leaves the cursor
-// at the same byte. Any other line (and a plain one it cannot see whole) is
-// left to the exact pass untouched.
+// cursor just past the LF; TakeLines gives the same numbers and leaves the
+// cursor at the same byte. Any other line (and a plain one it cannot see
+// whole) is left to the exact pass untouched.
+//
+// The 64 bytes at the cursor are classified at once (digits, blanks, CR, LF,
+// all else) into bit masks, as a structural first stage; every plain line
+// wholly among them is then taken from the masks without looking at its
+// bytes again but for its digits, and the next block starts after the last
+// LF taken. The lines stop at the first byte of another class: that line
+// goes to the exact pass.
 //
 // What it assumes:
-// - The line, its LF included, lies within the 16 bytes at the cursor
-//   (kBlock); a longer one takes the exact pass.
+// - The line, its LF included, lies within the 64 bytes at the cursor when
+//   the block is classified (kBlock); a longer one takes the exact pass.
+// - The cursor rests on the first byte of a line: a block's first run of
+//   digits starts a number.
 // - kLoadsPast bytes after the sentinel can be loaded: the reader's buffer is
-//   allocated that much longer (TTextFile::kPadding), and so is the sentinel
-//   the cursor rests on before the first read. Those bytes and any after the
-//   sentinel may hold anything from an earlier read; the sentinel, a Ctrl-Z,
-//   is in no class a plain line takes, so a line that reaches it or the real
-//   end of data is never plain.
+//   allocated that much longer, and so is the sentinel the cursor rests on
+//   before the first read. Those bytes and any after the sentinel may hold
+//   anything from an earlier read; the sentinel, a Ctrl-Z, is in no class a
+//   plain line takes, so a line that reaches it or the real end of data is
+//   never plain.
 // - At most 5 digits a number: no overflow, no range to check here; the
 //   caller checks the vertex range as after the exact pass.
 // - Numbers are read from 8-byte words taken in little-endian order, the
@@ -39,9 +48,11 @@
 
 namespace plain_line {
 
-constexpr int kBlock = 16;
-// The digit words load up to 22 bytes past the cursor.
+constexpr int kBlock = 64;
+// The block loads 63 bytes past the cursor, the digit words up to 70 (a
+// number's first digit at most 58 bytes in, before its line's LF).
 constexpr int kLoadsPast = kBlock + 8;
+constexpr int kLane = 16;  // bytes classified by one vector
 
 // One bit a byte of the 16 at p (bit i for p[i]), by class.
 struct TClasses {
@@ -139,31 +150,95 @@ inline void TwoShortNumbers(const unsigned char* p, int m, const unsigned char* 
   b = static_cast<int32_t>(w >> 48);
 }
 
-// Reads the plain line at cursor: stores its numbers, moves cursor past its
-// LF and returns true, as ReadInt, ReadInt, ReadLn would have. Otherwise
-// returns false and leaves cursor where it is.
-inline bool Take(const unsigned char*& cursor, int32_t& a, int32_t& b) {
-  const TClasses c = Classify(cursor);
-  if (c.Lf == 0) return false;
-  const int lf = std::countr_zero(c.Lf);
-  const uint32_t line = (uint32_t{1} << lf) - 1;  // the bytes before the LF
-  const uint32_t lastCr = c.Cr & (line ^ line >> 1);  // a CR just before it
-  if ((line & ~(c.Digit | c.Blank | lastCr)) != 0) return false;
-  // Exactly two runs of digits, with blanks between them.
-  const uint32_t digits = c.Digit & line;
-  const uint32_t starts = digits & ~(digits << 1);
-  const uint32_t second = starts & (starts - 1);
-  if (second == 0 || (second & (second - 1)) != 0) return false;
-  const int first = std::countr_zero(starts), last = std::countr_zero(second);
-  const int firstLength = std::countr_one(digits >> first), lastLength = std::countr_one(digits >> last);
-  if (firstLength < 5 && lastLength < 5) {
-    TwoShortNumbers(cursor + first, firstLength, cursor + last, lastLength, a, b);
-  } else {
-    if (firstLength > 5 || lastLength > 5) return false;
-    a = Digits(cursor + first, firstLength);
-    b = Digits(cursor + last, lastLength);
+// The classes of the 64 bytes at p, bit i for p[i].
+struct TBlockClasses {
+  uint64_t Digit, Blank, Cr, Lf;
+};
+
+inline TBlockClasses ClassifyBlock(const unsigned char* p) {
+  TBlockClasses c{};
+  for (int i = 0; i < kBlock / kLane; ++i) {
+    const TClasses lane = Classify(p + kLane * i);
+    const int shift = kLane * i;
+    c.Digit |= uint64_t{lane.Digit} << shift;
+    c.Blank |= uint64_t{lane.Blank} << shift;
+    c.Cr |= uint64_t{lane.Cr} << shift;
+    c.Lf |= uint64_t{lane.Lf} << shift;
   }
-  cursor += lf + 1;
+  return c;
+}
+
+// The index of the lowest set bit of x, which is not 0: no test for 0, which
+// std::countr_zero makes where the machine's instruction is undefined for it.
+inline int LowestBit(uint64_t x) { return __builtin_ctzll(x); }
+
+// A pair of numbers as a plain line gives it.
+struct TPair {
+  int32_t A, B;
+};
+
+// Takes plain lines from cursor on, block after block, into out: stores the
+// numbers of each, moves cursor past its LF, and stops after at most room
+// lines, after a line with a number outside 1..largest (so that the caller,
+// who refuses such a pair, finds the cursor where the exact pass would leave
+// it), or before the first line that is not plain or not wholly read in.
+// Returns how many it took: each one as ReadInt, ReadInt, ReadLn would have
+// read it.
+inline int TakeLines(const unsigned char*& cursor, TPair* out, int room, int32_t largest) {
+  const unsigned char* p = cursor;
+  int taken = 0;
+  while (taken < room) {
+    const unsigned char* const base = p;
+    const TBlockClasses c = ClassifyBlock(base);
+    const uint64_t lastCr = c.Cr & (c.Lf >> 1);  // a CR just before an LF
+    const uint64_t other = ~(c.Digit | c.Blank | lastCr | c.Lf);
+    uint64_t lfs = c.Lf & ((other & (0 - other)) - 1);  // the LFs before the first other byte
+    uint64_t starts = c.Digit & ~(c.Digit << 1);        // the first digit of each run
+    uint64_t ends = c.Digit & ~(c.Digit >> 1);          // the last digit of each run
+    while (lfs != 0) {
+      const uint64_t lf = lfs & (0 - lfs);
+      const uint64_t line = lf - 1;  // the line's bytes before its LF, the lines taken cleared
+      // Exactly two runs of digits, with blanks between them.
+      const uint64_t lineStarts = starts & line;
+      const uint64_t second = lineStarts & (lineStarts - 1);
+      if (second == 0 || (second & (second - 1)) != 0) break;
+      const uint64_t lineEnds = ends & line;
+      const int first = LowestBit(lineStarts), last = LowestBit(second);
+      const int firstLength = LowestBit(lineEnds) - first + 1;
+      const int lastLength = LowestBit(lineEnds & (lineEnds - 1)) - last + 1;
+      int32_t a, b;
+      if (firstLength < 5 && lastLength < 5) {
+        TwoShortNumbers(base + first, firstLength, base + last, lastLength, a, b);
+      } else {
+        if (firstLength > 5 || lastLength > 5) break;
+        a = Digits(base + first, firstLength);
+        b = Digits(base + last, lastLength);
+      }
+      out[taken++] = {a, b};
+      p = base + LowestBit(lf) + 1;
+      if (static_cast<uint32_t>(a - 1) >= static_cast<uint32_t>(largest) ||
+          static_cast<uint32_t>(b - 1) >= static_cast<uint32_t>(largest) || taken == room) {
+        cursor = p;
+        return taken;
+      }
+      const uint64_t ahead = 0 - (lf << 1);  // the bits after the LF; none after bit 63
+      lfs &= ahead;
+      starts &= ahead;
+      ends &= ahead;
+    }
+    if (p == base) break;  // not one line taken: the line at p is not plain
+    if (lfs != 0) break;   // a line of this block was not plain
+  }
+  cursor = p;
+  return taken;
+}
+
+// TakeLines for the one line at cursor, whatever its numbers.
+inline bool Take(const unsigned char*& cursor, int32_t& a, int32_t& b) {
+  TPair pair;
+  if (TakeLines(cursor, &pair, 1, INT32_MAX) == 0) return false;
+  a = pair.A;
+  b = pair.B;
   return true;
 }
 

@@ -23,8 +23,7 @@ class TTextFile {
  public:
   static constexpr size_t kBufferSize = 1 << 18;  // bytes per read
   // Bytes after the sentinel that the fast path may load (and ignore).
-  static constexpr size_t kPadding = 32;
-  static_assert(kPadding >= plain_line::kLoadsPast);
+  static constexpr size_t kPadding = plain_line::kLoadsPast;
 
   // While one lives, readers made meanwhile read every line by the exact
   // pass alone, never trying the fast path: the checks that hold the fast
@@ -87,6 +86,15 @@ class TTextFile {
   template <bool CountLines = false>
   bool ReadPair(int32_t& a, int32_t& b);
 
+  // ReadPair for as many lines as the fast path takes in a row: the plain
+  // lines wholly read in, up to room of them, into out, stopping after a
+  // pair with a number outside 1..largest (so that a caller who refuses it
+  // finds the cursor just past its line, as after ReadPair). Where the fast
+  // path takes none, one pair as ReadPair reads it. Returns how many pairs it
+  // stored; 0 at the end of data.
+  // With CountLines, PairLine() then gives the last pair's line.
+  template <bool CountLines = false>
+  int ReadPairs(plain_line::TPair* out, int room, int32_t largest);
   // From here on the reader knows the line of the file the cursor is on
   // (counted by LF, from 1, from where it now stands): Line() gives it. The
   // bytes are counted only when Line() asks, and those a refill drops
@@ -158,6 +166,19 @@ inline bool TTextFile::ReadPair(int32_t& a, int32_t& b) {
     return true;
   }
   return ReadPairExactly(a, b);
+}
+
+template <bool CountLines>
+inline int TTextFile::ReadPairs(plain_line::TPair* out, int room, int32_t largest) {
+  if (wait_ == 0 && plainLines_) {
+    if (const int taken = plain_line::TakeLines(pos_, out, room, largest); taken > 0) {
+      nextWait_ = 0;
+      // One LF a line taken, the last one's read already.
+      if constexpr (CountLines) pairLine_ = Line() - 1;
+      return taken;
+    }
+  }
+  return ReadPairExactly(out->A, out->B) ? 1 : 0;
 }
 
 // Converts one run of non-blank bytes: decimal with an optional sign, or

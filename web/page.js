@@ -7,7 +7,7 @@ import { clearDrawing, showDrawing } from "./drawing/draw.js";
 import { clearChart, drawChart } from "./chart.js";
 import { currentFile, isDroppedFolder, onSeveralDropped, onTypedEdit } from "./typed.js";
 import { startSharing } from "./share.js";
-import "./offline.js";
+import { serverReachable } from "./offline.js";
 
 const fileInput = document.getElementById("file");
 const form = document.getElementById("count-form");
@@ -26,8 +26,10 @@ const outcome = document.getElementById("outcome");
 const BusyDelayMs = 250;
 const MembersFileName = "komponens-members.txt";
 const LoadFailedText = "komponens could not load its counter. Reload the page.";
+// Offline a reload brings nothing new: the kept files are mended only online.
+const OfflineLoadFailedText = "komponens could not load its counter. Open the page once while online to repair it.";
 const ChangedNote = "The file changed after it was chosen; choose it again.";
-const ChangedSinceCountText = "The file has changed since it was counted. Press Count to count it again.";
+const ChangedSinceCountText = "The file has changed since it was counted. Choose it again to count it.";
 // What komponens-count says for a folder.
 const FolderText = "File access denied.";
 
@@ -115,6 +117,10 @@ function count(error) {
 function showBusy(shown) {
   busy.hidden = !shown;
   cancelButton.hidden = !shown;
+  // Count, disabled, let the focus fall to the page: the keyboard's next
+  // step is Cancel. A focus the user moved elsewhere stays.
+  const active = document.activeElement;
+  if (shown && (!active || active === document.body || active === countButton)) cancelButton.focus();
 }
 
 // The end of the running count, whatever ended it.
@@ -155,19 +161,23 @@ function countAnswered(reply) {
 
 // The counter did not load or broke: the page's fault, not the file's. The
 // next Count tries a fresh worker.
-function counterFailed() {
+async function counterFailed() {
   worker?.terminate();
   worker = null;
-  if (!running) return;
+  const failed = running;
+  if (!failed) return;
+  const text = (await serverReachable()) ? LoadFailedText : OfflineLoadFailedText;
+  // Stopped meanwhile: nothing of it shows.
+  if (running !== failed) return;
   endCount();
-  showMessage(LoadFailedText, "en");
+  showMessage(text, "en");
 }
 
 // Stops the running count with its worker, so that nothing it would have
 // answered ever shows; a fresh worker waits for the next Count.
 function stopCount() {
   if (!running) return;
-  worker.terminate();
+  worker?.terminate();
   worker = startWorker();
   endCount();
 }
@@ -214,16 +224,22 @@ onSeveralDropped((name) => {
   focusBeforeDialog = document.activeElement;
   showMessage(`Only ${name} is counted: one file at a time.`, "en");
 });
-// A link opened: counted as Count would, unless a count is under way.
+// A link opened, damaged or not, is a graph chosen: it ends the running
+// count, as a file chosen does, and is counted (or said to be unreadable).
 startSharing((error) => {
-  if (countButton.disabled) return;
+  stopCount();
   dialog.close();
   count(error);
 });
 
-cancelButton.addEventListener("click", () => {
+function cancelCount() {
   stopCount();
   countButton.focus();
+}
+
+cancelButton.addEventListener("click", cancelCount);
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Escape" && running) cancelCount();
 });
 
 window.addEventListener("focus", checkResult);

@@ -25,17 +25,34 @@ function base64url(bytes) {
 
 function fromBase64url(text) {
   if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error("not base64url");
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text, { alphabet: "base64url" });
   const binary = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
-  return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+  // Not Uint8Array.from, which lists a link's million bytes as values first.
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
 }
 
 const encode = async (bytes) => base64url(await deflate(bytes));
 
-// A link holds at most MaxLinkBytes: a longer one was not made here, and a
-// few bytes of it could inflate to more than the page's memory.
+// A link holds at most MaxLinkBytes: a longer one was not made here. Deflate
+// inflates up to about 1,000 to 1, and the inflater takes each piece it is
+// given in one go, so it gets the link a KiB at a time and stops at the
+// limit: a small link of gigabytes never fills the page's memory.
+const InflatePiece = 1024;
+
 async function decode(text) {
-  const reader = new Blob([fromBase64url(text)]).stream()
-    .pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+  const input = fromBase64url(text);
+  const inflater = new DecompressionStream("deflate-raw");
+  const writer = inflater.writable.getWriter();
+  // Each piece waits until the output of the last one has been read.
+  const feeding = (async () => {
+    for (let at = 0; at < input.length; at += InflatePiece) await writer.write(input.subarray(at, at + InflatePiece));
+    await writer.close();
+  })();
+  // Told through the reader, or ended by its cancel.
+  feeding.catch(() => {});
+  const reader = inflater.readable.getReader();
   const chunks = [];
   let size = 0;
   for (let part = await reader.read(); !part.done; part = await reader.read()) {

@@ -41,6 +41,9 @@ class ForestFixture : public HostFixture {
     return std::string(e.what()) + " (" + std::to_string(e.ErrorCode) + ")";
   }
 
+  // Hostile files of tokens each, both ways: how many of them counted.
+  int CountHostileFiles(int files, int tokens);
+
   // Both ways agree on the file at Path; returns the forest's text.
   std::string AgreedText() {
     const std::string forest = ForestText();
@@ -104,16 +107,21 @@ std::string SortedByFirstColumn(std::mt19937& rng, int32_t vertices, int32_t per
 }
 
 TEST_F(ForestFixture, HostileFilesGiveTheWindowsText) {
-  std::mt19937 rng(11);
-  int counted = 0;
-  for (int file = 0; file < 240; ++file) {
-    const double badness = file % 4 == 0 ? 0 : file % 4 == 1 ? 0.0001 : file % 4 == 2 ? 0.001 : 0.01;
-    Path = Dir.Write("hostile.txt", HostileFile(rng, 6000, badness));
-    if (AgreedText().rfind("Komponensek", 0) == 0) ++counted;
-  }
+  const int counted = CountHostileFiles(240, 6000);
   // Both outcomes must be well represented, or the comparison proves little.
   EXPECT_GT(counted, 40);
   EXPECT_LT(counted, 200);
+}
+
+int ForestFixture::CountHostileFiles(int files, int tokens) {
+  std::mt19937 rng(11);
+  int counted = 0;
+  for (int file = 0; file < files; ++file) {
+    const double badness = file % 4 == 0 ? 0 : file % 4 == 1 ? 0.0001 : file % 4 == 2 ? 0.001 : 0.01;
+    Path = Dir.Write("hostile.txt", HostileFile(rng, tokens, badness));
+    if (AgreedText().rfind("Komponensek", 0) == 0) ++counted;
+  }
+  return counted;
 }
 
 TEST_F(ForestFixture, ShapesThatAreSlowForTheSortGiveTheWindowsText) {
@@ -196,6 +204,45 @@ TEST_F(ForestFixture, FailedLoadKeepsTheCount) {
   Path = Dir.Write("bad.txt", "1 2\n3 x\n");
   EXPECT_THROW(LoadForest(components), EInOutError);
   EXPECT_EQ(components, 1234);
+}
+
+// The joins on the second thread from the first pair on, a few pairs a
+// batch: the same texts for hostile files and long ones, the
+// same stop at the limit, and an open file left just past the last byte used
+// after a Ctrl-Z and after an error.
+TEST_F(ForestFixture, TheJoinThreadChangesNothing) {
+  const TJoinThreadAlways always;
+  EXPECT_GT(CountHostileFiles(40, 20000), 0);
+
+  std::mt19937 rng(14);
+  std::uniform_int_distribution<int32_t> vertex(1, MaxVertex);
+  for (int32_t pairs : {1, 4095, 4096, 4097, 6000, 100000}) {
+    std::vector<std::pair<int32_t, int32_t>> edges;
+    for (int32_t i = 0; i < pairs; ++i) edges.emplace_back(vertex(rng), vertex(rng));
+    Path = Dir.Write("random.txt", Lines(edges));
+    AgreedText();
+    Path = Dir.Write("bad.txt", Lines(edges) + "1 x\n");
+    EXPECT_EQ(AgreedText(), "Invalid numeric input (106)") << pairs;
+  }
+
+  std::string full;
+  for (int32_t i = 0; i < MaxPairs; ++i) full += i % 2 ? "1 2\n" : "3 3\n";
+  for (const char* tail : {"", "\r\n", "4 5\n", "4 10001\n"}) {
+    Path = Dir.Write("full.txt", full + tail);
+    AgreedText();
+  }
+
+  int code;
+  std::string message;
+  const TFileHandle file =
+      FileOpen(Dir.Write("given.txt", Lines({{1, 2}}) + "\x1a" + Lines({{3, 4}}) + "5 x\n7 8\n"), code, message);
+  ASSERT_NE(file, kNoFile) << message;
+  BindInputFile(file);
+  EXPECT_EQ(ForestText(), "Komponensek száma: 9999");  // up to the Ctrl-Z
+  EXPECT_EQ(ForestText(), "Invalid numeric input (106)");
+  EXPECT_EQ(ForestText(), "Komponensek száma: 9999");  // the line after the error
+  BindInputFile(std::nullopt);
+  FileClose(file);
 }
 
 // ---- Partitions ----

@@ -17,9 +17,9 @@ namespace {
 // Every byte value at every place of a block, classified by the vector code
 // this build uses and by the word-at-a-time code, against the plain rule.
 TEST(PlainLineClasses, EveryByteAtEveryPlace) {
-  for (int place = 0; place < plain_line::kBlock; ++place) {
+  for (int place = 0; place < plain_line::kLane; ++place) {
     for (int value = 0; value < 256; ++value) {
-      unsigned char block[plain_line::kBlock + 8];
+      unsigned char block[plain_line::kLane + 8];
       std::memset(block, 'x', sizeof block);
       block[place] = static_cast<unsigned char>(value);
       const uint32_t bit = uint32_t{1} << place;
@@ -202,7 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ZeroWithAVertex", "0 7\n", true, 0, 7},
         LineCase{"SixteenBytes", "1             2\n", true, 1, 2},
         LineCase{"SixteenBytesWithCr", "1            2\r\n", true, 1, 2},
-        LineCase{"SeventeenBytes", "1              2\n", false, 0, 0},
+        LineCase{"SeventeenBytes", "1              2\n", true, 1, 2},
+        LineCase{"SixtyFourBytes", "1" + std::string(61, ' ') + "2\n", true, 1, 2},
+        LineCase{"SixtyFourBytesWithCr", " 10000" + std::string(51, '\t') + "99999\r\n", true, 10000, 99999},
+        LineCase{"SixtyFiveBytes", "1" + std::string(62, ' ') + "2\n", false, 0, 0},
         LineCase{"SixDigitsFirst", "123456 1\n", false, 0, 0},
         LineCase{"SixDigitsSecond", "1 000002\n", false, 0, 0},
         LineCase{"BlankLine", "\n", false, 0, 0},
@@ -231,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each byte of every class replacing, and inserted before, each byte of a
 // plain line: taken exactly when what is then its first line is plain, and
-// read the same both ways.
+// read the same both ways, as the block's first line and after lines taken
+// from the same block.
 TEST_F(PlainLine, EachByteClassAtEachPlace) {
   const std::string base = " 12\t34 \r\n";
   const std::string bytes = std::string("09 \t\r\n") + kNul + "\x01\v\x1f\x1a/:x$+-\x7f\x80\xff";
@@ -245,6 +249,7 @@ TEST_F(PlainLine, EachByteClassAtEachPlace) {
                                   std::to_string(place) + (line.size() > base.size() ? ", inserted" : "");
         ASSERT_EQ(TakeFirstLine(line + "7 8\n").Plain, Taken(line)) << where;
         ExpectSameBothWays(line + "7 8\n", where);
+        ExpectSameBothWays("1 2\n 33\t44\r\n" + line + "7 8\n5 6\n", where + ", third in its block");
       }
     }
   }

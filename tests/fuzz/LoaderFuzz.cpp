@@ -1,9 +1,10 @@
 // Hands arbitrary bytes to the loader as an edge-list file, counts whatever
 // loads, and aborts on a result that no file may produce. It checks what
-// every load and count must leave, that the forest's count agrees, that
-// blanks in front of the bytes change nothing, and that the reading loop
-// with its fast path for plain lines reads exactly what it reads without
-// it, not a second copy of the reading rules.
+// every load and count must leave, that the forest's count agrees (its joins
+// on the reading thread or handed to a second one), that blanks in front of
+// the bytes change nothing, and that the reading loop with its fast path for
+// plain lines reads exactly what it reads without it, not a second copy of
+// the reading rules.
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,18 +145,24 @@ std::string Load() {
 
 // The command-line counter's way over the same file: the same error as the
 // window's load, or the message its count showed.
+// Both with its joins on the reading thread and on a second one, handed a
+// few pairs at a time.
 void CheckForest(const std::string& outcome) {
-  int32_t components = kUntouched;
-  std::string forestOutcome;
-  try {
-    LoadForest(components);
-  } catch (const EInOutError& e) {
-    forestOutcome = e.what();
-    Require(components == kUntouched, "a failed forest load changed its count");
+  for (const bool thread : {false, true}) {
+    const std::optional<TJoinThreadAlways> always = thread ? std::make_optional<TJoinThreadAlways>() : std::nullopt;
+    int32_t components = kUntouched;
+    std::string forestOutcome;
+    try {
+      LoadForest(components);
+    } catch (const EInOutError& e) {
+      forestOutcome = e.what();
+      Require(components == kUntouched, "a failed forest load changed its count");
+    }
+    if (forestOutcome != outcome)
+      Fail("the forest's load \"" + forestOutcome + "\" differs from the window's \"" + outcome + "\"" +
+           (thread ? " (joins on a second thread)" : ""));
+    if (outcome.empty()) Require(CountMessage(components) == messages.front(), "the forest's count differs");
   }
-  if (forestOutcome != outcome)
-    Fail("the forest's load \"" + forestOutcome + "\" differs from the window's \"" + outcome + "\"");
-  if (outcome.empty()) Require(CountMessage(components) == messages.front(), "the forest's count differs");
 }
 
 // What the reading loop makes of the scratch file handed over open from its
@@ -185,10 +192,29 @@ TReading ReadOpen(bool fastPath) {
   return r;
 }
 
+// The forest's load of the scratch file handed over open, its joins on a
+// second thread: the error, and where the file was left.
+std::pair<std::string, off_t> ForestOpen() {
+  Require(lseek(scratch, 0, SEEK_SET) == 0, "cannot rewind the scratch file");
+  const TJoinThreadAlways always;
+  BindInputFile(scratch);
+  std::string error;
+  try {
+    int32_t components;
+    LoadForest(components);
+  } catch (const EInOutError& e) {
+    error = e.what();
+  }
+  BindInputFile(std::nullopt);
+  return {error, lseek(scratch, 0, SEEK_CUR)};
+}
+
 // The fast path on and off: the same pairs, the same error, the file left at
-// the same byte.
+// the same byte; and the forest with its second thread stops where they do.
 void CheckBothWays() {
   const TReading fast = ReadOpen(true), exact = ReadOpen(false);
+  if (ForestOpen() != std::pair(fast.Error, fast.Consumed))
+    Fail("the forest's load with a second thread stopped elsewhere than the reading loop");
   if (fast == exact) return;
   Fail("the fast path read " + std::to_string(fast.Pairs.size()) + " pairs, \"" + fast.Error + "\", up to byte " +
        std::to_string(fast.Consumed) + "; the exact pass " + std::to_string(exact.Pairs.size()) + " pairs, \"" +

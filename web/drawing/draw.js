@@ -11,8 +11,9 @@ import { clearSteps, showSteps } from "./steps.js";
 import { Look } from "./steps-ways.js";
 import { clearWhy, clickVertex, edgeMarked, hasMarks, startWhy, stopWhy, vertexMark } from "./why.js";
 
-// The list names the first ListedMax components and says how many more.
-const ListedMax = 100;
+// The list names ListedStep components at first, and ListedStep more at
+// each "Show more", so that the keyboard reaches every one.
+const ListedStep = 100;
 // Okabe and Ito's colours, which people with colour-blindness tell apart,
 // for the largest components; their black would vanish on the dark scheme,
 // so a grey takes its place. The other components take the scheme's --graph-rest.
@@ -118,8 +119,9 @@ export function clearDrawing() {
   section.removeAttribute("data-state");
   summary.textContent = "";
   list.replaceChildren();
-  more.textContent = "";
+  more.replaceChildren();
   panel.hidden = true;
+  fitButton.disabled = saveButton.disabled = true;
   noPicture.hidden = limit.hidden = true;
 }
 
@@ -170,6 +172,7 @@ export function showDrawing(reply) {
     if (await draw(edges, places)) {
       view.classList.remove("laying-out");
       section.dataset.state = "drawn";
+      fitButton.disabled = saveButton.disabled = false;
     }
   };
   layout.onerror = () => {
@@ -261,9 +264,33 @@ async function draw(edges, { x, y }) {
       if (event.original.shiftKey) preventSigmaDefault();
       clickVertex(Number(node), event.original.shiftKey);
     });
-    renderer.on(`${prefix}Stage`, () => select(null));
+    renderer.on(`${prefix}Stage`, ({ event, preventSigmaDefault }) => {
+      const node = vertexAt(event);
+      if (node === null) return select(null);
+      if (event.original.shiftKey) preventSigmaDefault();
+      clickVertex(Number(node), event.original.shiftKey);
+    });
   }
   return true;
+}
+
+// The vertex whose disc, as drawn, holds the point (the nearest, if several),
+// or null. Sigma finds vertices in a picture of half the resolution, where a
+// small vertex loses pixels of its disc, even its centre; a click it finds
+// on no vertex is checked here.
+function vertexAt(point) {
+  let found = null;
+  let nearest = Infinity;
+  renderer.getGraph().forEachNode((node) => {
+    const data = renderer.getNodeDisplayData(node);
+    const at = renderer.framedGraphToViewport(data);
+    const distance = Math.hypot(at.x - point.x, at.y - point.y);
+    if (distance <= renderer.scaleSize(data.size) && distance < nearest) {
+      found = node;
+      nearest = distance;
+    }
+  });
+  return found;
 }
 
 // Sigma on the view, or null when it got no WebGL context after all; its
@@ -278,14 +305,17 @@ function newRenderer(graph, settings) {
   }
 }
 
+// Lists ListedStep more components, and below them how many are left with
+// a button for the next ones.
 function showList() {
-  list.replaceChildren(...components.slice(0, ListedMax).map(({ leader, members }) => {
+  const from = list.children.length;
+  list.append(...components.slice(from, from + ListedStep).map(({ leader, members }) => {
     const item = document.createElement("li");
     const button = document.createElement("button");
     button.type = "button";
     // Its size, and its smallest vertex to tell it from others of that size.
     button.textContent = `${plural(members.length, "vertex", "vertices")}: ${leader}, …`;
-    button.setAttribute("aria-pressed", "false");
+    button.setAttribute("aria-pressed", String(selected === leader));
     button.dataset.leader = leader;
     button.addEventListener("click", () => {
       select(selected === leader ? null : leader);
@@ -294,8 +324,19 @@ function showList() {
     item.append(button);
     return item;
   }));
-  const rest = components.length - ListedMax;
-  more.textContent = rest > 0 ? `and ${plural(rest, "more component", "more components")}` : "";
+  const rest = components.length - list.children.length;
+  more.replaceChildren();
+  if (rest <= 0) return;
+  const next = document.createElement("button");
+  next.type = "button";
+  next.className = "secondary";
+  next.textContent = `Show ${number(Math.min(rest, ListedStep))} more`;
+  next.addEventListener("click", () => {
+    showList();
+    // The keyboard goes on where the list does.
+    list.children[from + ListedStep].querySelector("button").focus();
+  });
+  more.append(`and ${plural(rest, "more component", "more components")} `, next);
 }
 
 const component = (leader) => components.find((c) => c.leader === leader);
@@ -423,6 +464,8 @@ Object.defineProperty(globalThis, "komponensDrawing", {
     graphToViewport: (point) => renderer.graphToViewport(point),
     // What sigma draws for a vertex, its reducer applied: its colour and size.
     shown: (node) => renderer.getNodeDisplayData(node),
+    // A vertex's radius on screen.
+    radius: (node) => renderer.scaleSize(renderer.getNodeDisplayData(node).size),
     // Sigma's own refresh of the whole drawing, for the page's bench.
     refresh: () => renderer?.refresh({ skipIndexation: true }),
     // What sigma shows of each vertex and edge after the reducers, as one

@@ -66,10 +66,11 @@ after(async () => {
   rmSync(dir, { recursive: true, force: true });
 });
 
-// Counts the list name and waits until its drawing is done (or refused).
+// Counts the list name and waits until its drawing is done (or refused):
+// a minute, a busy machine's time for 10,000 vertices.
 async function countAndDraw(name) {
   await harness.countChosen(page, file(name));
-  await page.waitForSelector('#graph[data-state="drawn"], #graph[data-state="too-large"]');
+  await page.waitForSelector('#graph[data-state="drawn"], #graph[data-state="too-large"]', { timeout: 60_000 });
 }
 
 // The drawing as the renderer holds it: each vertex's colour and component,
@@ -147,13 +148,15 @@ test("another file chosen, or a failed count, clears the drawing, the list and t
   assert.equal(await drawing(), null);
 });
 
-// The place of vertex on the screen, in the page's coordinates.
+// The place of vertex on the screen, in the page's coordinates, and its
+// radius as drawn. The drawing starts inside the view's border.
 async function screenPlace(vertex) {
   return page.evaluate((v) => {
     const graph = komponensDrawing.graph();
     const { x, y } = komponensDrawing.graphToViewport(graph.getNodeAttributes(v));
-    const box = document.getElementById("graph-view").getBoundingClientRect();
-    return { x: box.left + x, y: box.top + y };
+    const view = document.getElementById("graph-view");
+    const box = view.getBoundingClientRect();
+    return { x: box.left + view.clientLeft + x, y: box.top + view.clientTop + y, radius: komponensDrawing.radius(v) };
   }, String(vertex));
 }
 
@@ -209,6 +212,83 @@ test("by keyboard alone: Tab to the list, Enter selects a component, Esc ends it
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => document.getElementById("selection").hidden);
   assert.equal(await page.$$eval('#component-list [aria-pressed="true"]', (pressed) => pressed.length), 0);
+});
+
+test("a click anywhere on a vertex's disc selects it, a hub's centre among its edges too", async () => {
+  await countAndDraw("star");
+  await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
+  // The hub's place after Fit to view, once the camera is still: two frames
+  // apart, the hub in one place. Two clicks in a row are a double click,
+  // which zooms in too.
+  const fitHub = async () => {
+    await page.click("#graph-fit");
+    await page.waitForFunction(async () => {
+      const at = () => JSON.stringify(komponensDrawing.graphToViewport(komponensDrawing.graph().getNodeAttributes("1")));
+      const before = at();
+      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+      return at() === before;
+    });
+    return screenPlace(1);
+  };
+  // Every whole pixel (a click lands on one) whose centre is on the disc.
+  const { radius } = await fitHub();
+  const reach = Math.ceil(radius);
+  for (let dy = -reach; dy <= reach; dy++) {
+    for (let dx = -reach; dx <= reach; dx++) {
+      const hub = await fitHub();
+      const [x, y] = [Math.floor(hub.x) + dx, Math.floor(hub.y) + dy];
+      if (Math.hypot(x + 0.5 - hub.x, y + 0.5 - hub.y) > radius - 0.5) continue;
+      await page.mouse.click(x, y);
+      await page.waitForFunction(() => !document.getElementById("selection").hidden, { timeout: 5000 })
+        .catch(() => assert.fail(`a click ${x + 0.5 - hub.x}, ${y + 0.5 - hub.y} from the hub's centre selected nothing`));
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => document.getElementById("selection").hidden);
+    }
+  }
+});
+
+test("Fit to view and Save picture wait for the drawing: disabled while it is laid out", async () => {
+  // Watched in the page, so no layout is too quick to be seen.
+  await page.evaluate(() => {
+    window.toolsWhileLaidOut = [];
+    const section = document.getElementById("graph");
+    new MutationObserver(() => {
+      if (section.dataset.state !== "laying-out") return;
+      window.toolsWhileLaidOut.push(["graph-fit", "graph-save"].map((id) => document.getElementById(id).disabled));
+    }).observe(section, { attributes: true, attributeFilter: ["data-state"] });
+  });
+  await countAndDraw("ten-stars");
+  assert.deepEqual(await page.evaluate(() => window.toolsWhileLaidOut), [[true, true]]);
+  assert.deepEqual(await page.$$eval("#graph-tools button", (buttons) => buttons.map((b) => b.disabled)), [false, false]);
+});
+
+test("by keyboard every component is in reach: Show 100 more at the list's end, the focus on the first new entry", async () => {
+  await countAndDraw("many-pairs");
+  const names = counterComponents("many-pairs").map((line) => `2 vertices: ${line.split(" ")[0]}, …`);
+  assert.equal(names.length, 250);
+  const listed = () => page.$$eval("#component-list button", (buttons) => buttons.map((b) => b.textContent));
+  const more = () => page.$eval("#component-more", (p) => p.textContent.replace(/\s+/g, " ").trim());
+  assert.deepEqual(await listed(), names.slice(0, 100));
+  assert.equal(await more(), "and 150 more components Show 100 more");
+  for (const [shown, left] of [[200, "and 50 more components Show 50 more"], [250, ""]]) {
+    // Tab from the last entry, then Enter.
+    await page.focus("#component-list li:last-child button");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.closest("#component-more") !== null), true);
+    if (shown === 200) {
+      await page.evaluate(() => document.getElementById("component-more").scrollIntoView({ block: "center" }));
+      await harness.screenshot(page, "draw-desktop-light-show-more");
+    }
+    await page.keyboard.press("Enter");
+    await page.waitForFunction((n) => document.querySelectorAll("#component-list li").length === n, {}, shown);
+    assert.deepEqual(await listed(), names.slice(0, shown));
+    assert.equal(await more(), left);
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), names[shown - (shown === 200 ? 100 : 50)]);
+  }
+  // The new entries select as the first ones do.
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => !document.getElementById("selection").hidden);
+  assert.equal(await panelMembers(), "401 402");
 });
 
 test("Save picture saves the drawing as a PNG of the drawing's size", async () => {

@@ -1,7 +1,7 @@
 // The page in Chromium against what a careless or unlucky user meets: a copy
 // of the site whose counter does not load, a file of 2 GiB and more, a file
-// changed or replaced while its count runs or after it, and drops of folders
-// and of several files.
+// changed or replaced while its count runs or after it, drops of folders
+// and of several files, and a small link that inflates to gigabytes.
 // Usage: node --test HostileTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
@@ -11,6 +11,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
+import { constants, deflateRawSync } from "node:zlib";
 
 import * as harness from "./harness.mjs";
 
@@ -19,6 +20,8 @@ const site = resolve(process.env.KOMPONENS_SITE);
 
 const LoadFailed = "komponens could not load its counter. Reload the page.";
 const ChangedNote = "The file changed after it was chosen; choose it again.";
+// Count would refuse the file: it has to be chosen again.
+const ChangedSinceCount = "The file has changed since it was counted. Choose it again to count it.";
 
 const dir = mkdtempSync(join(tmpdir(), "komponens-hostile-"));
 const downloads = join(dir, "downloads");
@@ -64,16 +67,25 @@ async function openPage() {
 // A page whose worker is a stand-in that holds every count until the page
 // says "answer" on the "stand-in" channel, then answers them all in order:
 // a count lasts as long as the test needs, and a stopped count that still
-// answers can be caught at a point of the test's choosing.
+// answers can be caught at a point of the test's choosing. The page's
+// window.held lists what the channel carried, the names held among it.
 async function openSlowPage() {
   const page = await newPage();
   await page.setRequestInterception(true);
   page.on("request", (request) => {
     if (!request.url().endsWith("/worker.js")) return request.continue();
     request.respond({ contentType: "text/javascript", body: `const held = [];
-      new BroadcastChannel("stand-in").onmessage = () => held.splice(0).forEach((name) =>
+      const channel = new BroadcastChannel("stand-in");
+      channel.onmessage = () => held.splice(0).forEach((name) =>
         postMessage({ counted: true, text: "done " + name, sizes: "1\\t10000\\n", members: "", maxDrawnEdges: 50000 }));
-      onmessage = ({ data }) => held.push(data.file.name);` });
+      onmessage = ({ data }) => {
+        held.push(data.file.name);
+        channel.postMessage(data.file.name);
+      };` });
+  });
+  await page.evaluateOnNewDocument(() => {
+    window.held = [];
+    new BroadcastChannel("stand-in").onmessage = ({ data }) => window.held.push(data);
   });
   await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
   // Every text the dialog opens with, in order.
@@ -214,6 +226,84 @@ test("another file chosen or dropped during a count stops it; Cancel stops it to
   }
 });
 
+test("by keyboard during a count: Cancel takes the focus when it shows, Esc or Cancel stops it, Count has the focus back", async () => {
+  const slowFile = writeCase("slow.txt", "");
+  const laterFile = writeCase("later.txt", "");
+  const page = await openSlowPage();
+  const focusOn = (id, what) => page.waitForFunction((id) => document.activeElement?.id === id, { timeout: 10_000 }, id)
+    .catch(async () => assert.fail(`${what}: the focus on ${await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName)}`));
+  try {
+    await harness.choose(page, slowFile);
+    for (const key of ["Escape", "Enter", " "]) {
+      await page.focus("#count");
+      await page.keyboard.press("Enter");
+      await page.waitForSelector("#cancel", { visible: true });
+      await focusOn("cancel", `"Counting…" shown, then ${JSON.stringify(key)}`);
+      await page.keyboard.press(key);
+      await page.waitForFunction(() => document.getElementById("busy").hidden);
+      await focusOn("count", `the count stopped by ${JSON.stringify(key)}`);
+      assert.equal(await dialogOpen(page), false, key);
+    }
+    // Nothing of the stopped counts shows; a count that ends opens the
+    // dialog, which gives the focus back to Count.
+    assert.deepEqual(await countReleased(page, laterFile), ["done later.txt"]);
+    await focusOn("count", "the dialog closed");
+  } finally {
+    await closePage(page);
+  }
+});
+
+test("a link opened during a count, by address or Forward, or damaged, ends the count and is counted or refused", async () => {
+  const slowFile = writeCase("slow.txt", "");
+  const laterFile = writeCase("later.txt", "");
+  const link = deflateRawSync("1 2\n").toString("base64url");
+  const page = await openSlowPage();
+  const setHash = (hash) => page.evaluate((hash) => { location.hash = hash; }, hash);
+  // Lets the link's count answer once the stand-in holds it.
+  const answerLink = async () => {
+    await page.waitForFunction(() => window.held.includes("typed edges"));
+    await page.evaluate(() => {
+      window.held = [];
+      new BroadcastChannel("stand-in").postMessage("answer");
+    });
+  };
+  const dialogSaid = async () => {
+    await page.waitForFunction(() => window.dialogTexts.length > 0 && document.getElementById("message").open);
+    return page.evaluate(() => window.dialogTexts.splice(0));
+  };
+  const cases = [
+    ["opened", () => setHash(link), "done typed edges"],
+    ["Forward", () => page.evaluate(() => history.forward()), "done typed edges"],
+    ["damaged", () => setHash("AAAA"), "This link's graph could not be read."],
+  ];
+  try {
+    for (const [how, open, want] of cases) {
+      if (how === "Forward") {
+        // The link one step ahead in the history.
+        await setHash(link);
+        await answerLink();
+        await dialogSaid();
+        await harness.closeDialog(page);
+        await page.evaluate(() => history.back());
+        await page.waitForFunction(() => location.hash === "");
+      }
+      await harness.choose(page, slowFile);
+      await page.click("#count");
+      await page.waitForFunction(() => document.getElementById("count").disabled);
+      await open();
+      if (want.startsWith("done")) await answerLink();
+      assert.deepEqual(await dialogSaid(), [want], `a link ${how} during a count`);
+      assert.equal(await resultShown(page), want.startsWith("done"), `${how}: the results shown`);
+      await harness.closeDialog(page);
+      assert.ok(await countEnabled(page), `${how}: Count still disabled`);
+      // Nothing of the count the link ended shows later.
+      assert.deepEqual(await countReleased(page, laterFile), ["done later.txt"], `${how}: after the link`);
+    }
+  } finally {
+    await closePage(page);
+  }
+});
+
 test("a file edited or deleted after its count: its results are withdrawn on focus and before a download", async () => {
   const page = await openPage();
   const cdp = await page.createCDPSession();
@@ -234,7 +324,7 @@ test("a file edited or deleted after its count: its results are withdrawn on foc
       if (when === "focus") await page.evaluate(() => window.dispatchEvent(new Event("focus")));
       else await page.click("#download");
       const what = `${change.name}, then ${when}`;
-      assert.match(await dialogWithin(page, 5000), /count it again/, what);
+      assert.equal(await dialogWithin(page, 5000), ChangedSinceCount, what);
       await harness.closeDialog(page);
       assert.equal(await resultShown(page), false, `${what}: the old results still shown`);
     }
@@ -289,4 +379,51 @@ test("dropped folders and several files: a folder is refused, the first file is 
   } finally {
     await closePage(page);
   }
+});
+
+// The deflate-raw of size bytes of unit over and over, made without them:
+// the first MiB, then a MiB that refers only to the 32 KiB before it, again
+// and again, then the final block.
+function inflatesTo(unit, size) {
+  const block = Buffer.alloc(1 << 20, unit);
+  const open = { level: 9, finishFlush: constants.Z_SYNC_FLUSH };
+  const first = deflateRawSync(block, open);
+  const next = deflateRawSync(block, { ...open, dictionary: block.subarray(-32768) });
+  const blocks = Math.floor(size / block.length);
+  return Buffer.concat([first, ...Array(blocks - 1).fill(next), deflateRawSync(Buffer.alloc(0))]);
+}
+
+test("a small link that inflates to gigabytes is refused in little more memory than one never inflated", async (t) => {
+  // The renderers' peaks, from the kernel: what the page took at its worst.
+  const root = await browser.target().createCDPSession();
+  const renderers = async () => (await root.send("SystemInfo.getProcessInfo")).processInfo
+    .filter((process) => process.type === "renderer").map((process) => process.id);
+  const peakMiB = (pid) => Number(readFileSync(`/proc/${pid}/status`, "utf8").match(/VmHWM:\s+(\d+)/)[1]) / 1024;
+  // Opened in a browser context of its own, so in renderers of its own: the
+  // largest peak among them.
+  const openedPeak = async (fragment) => {
+    const before = new Set(await renderers());
+    const page = await newPage();
+    try {
+      await page.goto(`${server.origin}/#${fragment}`);
+      assert.equal(await dialogWithin(page, 60_000), "This link's graph could not be read.");
+      return Math.max(...(await renderers()).filter((pid) => !before.has(pid)).map(peakMiB));
+    } finally {
+      await closePage(page);
+    }
+  };
+  // What the browser's own handling of so long an address takes, and room
+  // for a peak's run-to-run spread (about 10 MiB): a link inflated whole
+  // takes a GiB more.
+  const SlackMiB = 32;
+  for (const [what, unit, size] of [["1 GiB of \"1 2\\n\"", "1 2\n", 2 ** 30], ["1.4 GiB of zero bytes", 0, 1.4 * 2 ** 30]]) {
+    const link = inflatesTo(unit, size).toString("base64url");
+    // The same length, refused before any inflating by its first character.
+    const never = await openedPeak(`*${link.slice(1)}`);
+    const inflated = await openedPeak(link);
+    t.diagnostic(`${what} (${link.length} characters): renderer peak ${Math.round(inflated)} MiB, ` +
+                 `${Math.round(never)} MiB for one never inflated`);
+    assert.ok(inflated < never + SlackMiB, `${what}: ${Math.round(inflated)} MiB against ${Math.round(never)} MiB`);
+  }
+  await root.detach();
 });

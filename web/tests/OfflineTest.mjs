@@ -1,9 +1,11 @@
 // The page installable and offline, in Debian's Chromium: after one visit
 // its service worker keeps every file, so the page opens and counts with the
-// test's server stopped; Chromium finds nothing against installing it; and no
-// request leaves the origin, the service worker's own included.
+// test's server stopped; a new build is offered and taken at the user's
+// word; a file lost from the cache comes back at the next start online;
+// Chromium finds nothing against installing it; and no request leaves the
+// origin, the service worker's own included.
 // Usage: node --test OfflineTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -45,6 +47,7 @@ async function openPage() {
 }
 
 const cacheNames = () => page.evaluate(() => caches.keys());
+const updateShown = () => page.$eval("#update", (banner) => !banner.hidden);
 
 before(async () => {
   server = await harness.serveSite(site);
@@ -68,24 +71,78 @@ test("Chromium finds nothing against installing the page", async () => {
   await cdp.detach();
 });
 
-test("a new build is fetched when the page is next opened and takes over from the visit after", async () => {
+// Serves the site with its service worker made a new build's: the same
+// files under the version "next".
+let servingNext = null;
+
+test("a new build waits, offered on the page, until the user switches to it; the page reloads into it", async () => {
   // Active only once every file is kept.
   await page.evaluate(() => navigator.serviceWorker.ready);
   const sw = readFileSync(join(site, "sw.js"), "utf8");
   const version = sw.match(/const Version = "([^"]+)"/)[1];
   assert.deepEqual(await cacheNames(), [`komponens-${version}`]);
+  assert.equal(await updateShown(), false, "an update offered with none on the server");
   const next = sw.replace(`const Version = "${version}"`, 'const Version = "next"');
-  server.respond = (path, response) => {
+  servingNext = (path, response) => {
     if (path !== "/sw.js") return false;
     response.writeHead(200, { "Content-Type": "text/javascript" }).end(next);
     return true;
   };
+  server.respond = servingNext;
   await page.reload({ waitUntil: "networkidle0" });
-  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null);
+  await page.waitForFunction(() => !document.getElementById("update").hidden);
+  assert.match(await page.$eval("#update", (banner) => banner.textContent),
+               /new version[^]*clears the chosen file and the results[^]*Switch now/);
   assert.deepEqual((await cacheNames()).sort(), [`komponens-${version}`, "komponens-next"]);
-  await page.close();
-  await openPage();
+  await harness.screenshot(page, "desktop-light-update");
+  // Nothing changes until the user says so: a reload, or a count, keeps the old build.
+  await page.reload({ waitUntil: "networkidle0" });
+  await page.waitForFunction(() => !document.getElementById("update").hidden);
+  const path = join(dir, "triangle.txt");
+  writeFileSync(path, "1 2\n2 3\n3 1\n");
+  assert.equal(await harness.countChosen(page, path), harness.countLine(counter, path));
+  assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null), true);
+
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#update-switch")]);
   await page.waitForFunction(async () => (await caches.keys()).join() === "komponens-next");
+  assert.equal(await updateShown(), false, "the update still offered after the switch");
+  assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting), null);
+});
+
+test("a file missing from the kept build is fetched at the next start online; offline, the page says so", async () => {
+  const files = JSON.parse(readFileSync(join(site, "sw.js"), "utf8").match(/const Files = (\[[^\]]*\]);/)[1]);
+  // Both builds of the engine, and the layout worker, which a visit may never ask for.
+  const lost = files.filter((file) => /\/(komponens\.wasm|komponens-simd\.wasm|layout-worker\.js)$/.test(file));
+  assert.equal(lost.length, 3, `${files}`);
+  await page.evaluate(async (lost) => {
+    const cache = await caches.open((await caches.keys())[0]);
+    await Promise.all(lost.map((file) => cache.delete(new URL(file, location.href))));
+  }, lost);
+  const offline = (path, response) => (response.destroy(), true);
+  const path = join(dir, "two-components.txt");
+  writeFileSync(path, "1 2\n3 4\n4 5\n");
+  try {
+    server.respond = offline;
+    await page.reload({ waitUntil: "load" });
+    await harness.choose(page, path);
+    await page.click("#count");
+    assert.equal(await harness.dialogText(page),
+                 "komponens could not load its counter. Open the page once while online to repair it.");
+    await harness.closeDialog(page);
+
+    server.respond = servingNext;
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(async (files) => {
+      const cache = await caches.open((await caches.keys())[0]);
+      return (await Promise.all(files.map((file) => cache.match(new URL(file, location.href))))).every(Boolean);
+    }, { timeout: 20_000 }, files);
+
+    server.respond = offline;
+    await page.reload({ waitUntil: "load" });
+    assert.equal(await harness.countChosen(page, path), harness.countLine(counter, path));
+  } finally {
+    server.respond = servingNext;
+  }
 });
 
 test("after one visit the page opens and counts with its server gone", async () => {

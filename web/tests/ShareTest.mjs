@@ -201,10 +201,11 @@ async function copyLink(p) {
 }
 
 // Opens link in a fresh page: the dialog's text, the sizes and members, the
-// text area and its note.
-async function openLink(link) {
+// text area and its note. olderBrowser: one without Uint8Array.fromBase64.
+async function openLink(link, { olderBrowser = false } = {}) {
   const fresh = await newPage();
   try {
+    if (olderBrowser) await fresh.evaluateOnNewDocument(() => { delete Uint8Array.fromBase64; });
     await fresh.goto(link);
     const text = await harness.dialogText(fresh);
     await harness.closeDialog(fresh);
@@ -230,6 +231,7 @@ test("a link holds the typed edges, or a chosen file's bytes, and opens to the s
   assert.deepEqual({ text: opened.text, details: opened.details, shown: opened.shown, note: opened.note },
                    { text: countLine(typed), details: counterDetails(typed), shown: readFileSync(typed, "utf8"), note: null });
   assert.equal(opened.outcome, `${countLine(typed)} (typed edges)`);
+  assert.equal((await openLink(link, { olderBrowser: true })).text, countLine(typed), "without Uint8Array.fromBase64");
 
   // Bytes a text area cannot hold as they are: counted all the same, and said so.
   for (const name of ["non-utf8-after-pair.txt", "cr-only.txt", "odd-forms.txt"]) {

@@ -33,6 +33,9 @@ export const lists = {
   "dense-and-pair": [...complete(run(100, 60)), [7, 8]],
   "ten-stars": run(0, 10).flatMap((i) => star(1000 * i + 1, run(1000 * i + 2, 2 * i + 3))),
   "loops-only": [[5, 5], [6, 6], [0, 0]],
+  "many-pairs": run(0, 250).map((i) => [2 * i + 1, 2 * i + 2]),
+  // Over 1,000 vertices, so drawn at the smallest size.
+  "star": star(1, run(2, 1200)),
   // Exactly the most edges drawn, each also reversed and repeated.
   "limit": (() => {
     const edges = complete(run(1, 317)).slice(0, 50_000);
