@@ -253,13 +253,28 @@ test("a slow sort says so, and Cancel stops it", async () => {
   writeFileSync(join(dir, "ordered.txt"), pairs.join(""));
   // The panel is there before the drawing is laid out.
   await harness.countChosen(page, join(dir, "ordered.txt"));
-  await page.click("#steps-search-tab");
-  await page.waitForFunction(() => !document.getElementById("steps-busy").hidden);
-  assert.match(await page.$eval("#steps-busy-text", (p) => p.textContent), /^Sorting the edges by their first vertex/);
-  // By the keyboard: the progress moves the button as its text grows.
-  await page.focus("#steps-busy-button");
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(() => document.getElementById("steps-busy-text").textContent === "The search was cancelled.");
+  // A fast machine may sort these before the key reaches the page: the
+  // search's worker keeps its answer, so that the sort is still running
+  // whenever Cancel is pressed.
+  await page.evaluate(() => {
+    window.RealWorker = window.Worker;
+    window.Worker = class extends window.RealWorker {
+      set onmessage(hear) {
+        super.onmessage = (event) => { if (event.data.order === undefined) hear(event); };
+      }
+    };
+  });
+  try {
+    await page.click("#steps-search-tab");
+    await page.waitForFunction(() => !document.getElementById("steps-busy").hidden);
+    assert.match(await page.$eval("#steps-busy-text", (p) => p.textContent), /^Sorting the edges by their first vertex/);
+    // By the keyboard: the progress moves the button as its text grows.
+    await page.focus("#steps-busy-button");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.getElementById("steps-busy-text").textContent === "The search was cancelled.");
+  } finally {
+    await page.evaluate(() => { window.Worker = window.RealWorker; });
+  }
   await page.click("#steps-pairs-tab");
   assert.equal(await page.$eval("#steps-player", (p) => p.hidden), false);
 });
