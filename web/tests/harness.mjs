@@ -74,9 +74,14 @@ export async function dialogText(page) {
   return page.$eval("#message-text", (p) => p.textContent);
 }
 
+// Closes the dialog by its button, and waits for its close event, after which
+// the page has shown what it shows once the dialog is gone.
 export async function closeDialog(page) {
+  await page.evaluate(() => {
+    window.dialogClosed = new Promise((done) => document.getElementById("message").addEventListener("close", done, { once: true }));
+  });
   await page.click("#ok");
-  await page.waitForSelector("dialog#message:not([open])");
+  await page.evaluate(() => window.dialogClosed);
 }
 
 export async function choose(page, path) {
