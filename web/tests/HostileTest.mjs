@@ -330,7 +330,7 @@ test("a file edited or deleted after its count: its results are withdrawn on foc
     }
     // Changed between choosing and Count: the error and why.
     const path = writeCase("changed.txt", "1 2\n");
-    await harness.choose(page, path);
+    await harness.chooseSettled(page, path);
     harness.rewrite(path, "1 2\n3 4\n");
     await page.click("#count");
     assert.equal(await dialogWithin(page), "File access denied.");

@@ -197,7 +197,7 @@ test("a file the browser can no longer read gives the error box's text", async (
   // Changed after it was chosen: the browser refuses the old choice.
   const changed = join(dir, "changed.txt");
   writeFileSync(changed, "1 2\n");
-  await choose(changed);
+  await harness.chooseSettled(page, changed);
   harness.rewrite(changed, "1 2\n3 4\n");
   await page.click("#count");
   assert.equal(await dialogText(), "File access denied.");

@@ -89,6 +89,14 @@ export async function choose(page, path) {
   await input.uploadFile(path);
 }
 
+// Chooses path and waits until the browser has taken the file's time, which
+// it does on its own a little after the choice: a file rewritten before then
+// is simply the file chosen, and a test that changes it must wait.
+export async function chooseSettled(page, path) {
+  await choose(page, path);
+  await page.evaluate(() => document.querySelector("#file").files[0].slice(0, 1).arrayBuffer());
+}
+
 // Chooses path with the file input, presses Count; the dialog's text.
 export async function countChosen(page, path) {
   await choose(page, path);
