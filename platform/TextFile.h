@@ -6,7 +6,7 @@
 // Errors are not raised by the operations themselves: each one records its
 // failure as the pending error (a later one replaces an earlier one) and goes
 // on, and CheckIO() raises it. That lets a caller finish a whole line before
-// it reports what went wrong on it. ReadPair, which reads a whole line, is
+// it reports what went wrong on it. ReadPairs, which reads whole lines, is
 // the one operation that raises.
 #pragma once
 
@@ -72,27 +72,21 @@ class TTextFile {
   // data. A CR alone ends nothing.
   void ReadLn();
 
-  // Reads the next pair: ReadInt, ReadInt, ReadLn, then raises what they
-  // recorded, so a bad number is reported with the rest of its line
-  // consumed. False at the end of data, once a read failure met there is
-  // raised. A plain line that is wholly read in takes the fast path
-  // (PlainLine.h), which gives the same numbers and leaves the cursor at the
-  // same byte. After a line the fast path left, it is not tried for a while,
-  // so that a file of lines it never takes (hexadecimal, say) costs no more
-  // than before: the wait doubles with each miss in a row, up to 63 lines,
-  // and a line taken ends it. Inline, so that a reading loop runs the fast
-  // path without a call. With CountLines (after CountLines()), PairLine()
-  // then gives the pair's line.
-  template <bool CountLines = false>
-  bool ReadPair(int32_t& a, int32_t& b);
-
-  // ReadPair for as many lines as the fast path takes in a row: the plain
-  // lines wholly read in, up to room of them, into out, stopping after a
+  // Reads the next pairs: for each, ReadInt, ReadInt, ReadLn, then raises
+  // what they recorded, so a bad number is reported with the rest of its
+  // line consumed. As many plain lines as are wholly read in take the fast
+  // path (PlainLine.h) in a row, up to room of them, into out; it gives the
+  // same numbers and leaves the cursor at the same byte, and stops after a
   // pair with a number outside 1..largest (so that a caller who refuses it
-  // finds the cursor just past its line, as after ReadPair). Where the fast
-  // path takes none, one pair as ReadPair reads it. Returns how many pairs it
-  // stored; 0 at the end of data.
-  // With CountLines, PairLine() then gives the last pair's line.
+  // finds the cursor just past its line). Where the fast path takes none, one
+  // pair is read exactly. After a line the fast path left, it is not tried
+  // for a while, so that a file of lines it never takes (hexadecimal, say)
+  // costs no more than the exact pass: the wait doubles with each miss in a
+  // row, up to 63 lines, and a line taken ends it. Returns how many pairs it
+  // stored; 0 at the end of data, once a read failure met there is raised.
+  // Inline, so that a reading loop runs the fast path without a call. With
+  // CountLines (after CountLines()), PairLine() then gives the last pair's
+  // line; the pairs the fast path took stand on one line each, in a row.
   template <bool CountLines = false>
   int ReadPairs(plain_line::TPair* out, int room, int32_t largest);
   // From here on the reader knows the line of the file the cursor is on
@@ -152,21 +146,10 @@ class TTextFile {
   std::string pendingMessage_;
 
   static inline bool exactPassOnly_ = false;  // while a TExactPassOnly lives
-  const bool plainLines_ = !exactPassOnly_;  // ReadPair may try the fast path
-  int32_t wait_ = 0;      // lines ReadPair reads exactly before it tries again
+  const bool plainLines_ = !exactPassOnly_;  // ReadPairs may try the fast path
+  int32_t wait_ = 0;      // lines ReadPairs reads exactly before it tries again
   int32_t nextWait_ = 0;  // the wait after the next miss
 };
-
-template <bool CountLines>
-inline bool TTextFile::ReadPair(int32_t& a, int32_t& b) {
-  if (wait_ == 0 && plainLines_ && plain_line::Take(pos_, a, b)) {
-    nextWait_ = 0;
-    // The line's one LF is read already.
-    if constexpr (CountLines) pairLine_ = Line() - 1;
-    return true;
-  }
-  return ReadPairExactly(a, b);
-}
 
 template <bool CountLines>
 inline int TTextFile::ReadPairs(plain_line::TPair* out, int room, int32_t largest) {
