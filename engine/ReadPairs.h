@@ -27,9 +27,10 @@ using TPair = plain_line::TPair;
 // other than (0, 0), or more than MaxPairs pairs; the pairs put before stay
 // put. The file is closed (an open file let go) either way.
 //
-// With CountLines, the pairs are read one at a time and sink.Filled(n, line)
-// is also given the line of the file (counted by LF, from 1) on which the
-// pair's b stands; without it the loop counts nothing.
+// With CountLines, sink.Filled(n, line) is also given the line of the file
+// (counted by LF, from 1) on which the last pair's b stands; the n pairs
+// stand on n lines in a row, one each, when n is more than 1 (the reader's
+// fast path takes only such lines). Without it the loop counts nothing.
 template <bool CountLines = false, class TSink>
 int32_t ReadPairsInto(TSink& sink) {
   // A raise leaves through the file's destructor, which closes it.
@@ -46,7 +47,7 @@ int32_t ReadPairsInto(TSink& sink) {
   for (;;) {
     const std::span<TPair> room = sink.Room();
     // Up to the pair that would pass the limit, so that it comes last.
-    const int most = CountLines ? 1 : static_cast<int>(std::min<int64_t>(room.size(), int64_t{MaxPairs} - pairs + 1));
+    const int most = static_cast<int>(std::min<int64_t>(room.size(), int64_t{MaxPairs} - pairs + 1));
     const int got = file.template ReadPairs<CountLines>(room.data(), most, MaxVertex);
     if (got == 0) break;
 
@@ -60,7 +61,7 @@ int32_t ReadPairsInto(TSink& sink) {
     const bool full = pairs + got - 1 == MaxPairs;
     const auto put = [&](int n) {
       if constexpr (CountLines)
-        sink.Filled(n, file.PairLine());
+        sink.Filled(n, file.PairLine() - (got - n));
       else
         sink.Filled(n);
     };
@@ -84,9 +85,11 @@ struct TTakeEach {
   TTake& Take;
   TPair Pairs[256];
   std::span<TPair> Room() { return Pairs; }
-  template <class... TLine>
-  void Filled(int n, TLine... line) {
-    for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B, line...);
+  void Filled(int n) {
+    for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B);
+  }
+  void Filled(int n, int64_t last) {
+    for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B, last - (n - 1 - i));
   }
 };
 

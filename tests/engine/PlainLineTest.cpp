@@ -300,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"NoLfAtTheEnd", "1 2\n3 4", {1, 2}},
         // The blank pass stands after the last LF, on a line of its own.
         LinesCase{"BlankPassAtTheEnd", "1 2\n\n\n", {1, 4}},
-        LinesCase{"NothingAfterCtrlZ", "1 2\n3 4\x1a\n5 6\n", {1, 2}}),
+        LinesCase{"NothingAfterCtrlZ", "1 2\n3 4\x1a\n5 6\n", {1, 2}},
+        // The pairs before a refused one keep their own lines.
+        LinesCase{"BeforeAnOutOfRangePair", "1 2\n3 4\n5 6\n7 10001\n", {1, 2, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Lines of every kind over several blocks, each block's end falling
