@@ -99,8 +99,7 @@ class TTextFile {
     line_ = 1;
   }
   int64_t Line() {
-    line_ += std::count(lineMark_, pos_, static_cast<unsigned char>('\n'));
-    lineMark_ = pos_;
+    CountLinesTo(pos_);
     return line_;
   }
   // While lines are counted, the line of the last pair's second number (a
@@ -120,6 +119,10 @@ class TTextFile {
   static constexpr int kEnd = -1;  // Peek()'s value at the end of data
 
   bool ReadPairExactly(int32_t& a, int32_t& b);
+  void CountLinesTo(const unsigned char* p) {
+    line_ += std::count(lineMark_, p, static_cast<unsigned char>('\n'));
+    lineMark_ = p;
+  }
   int Peek();
   bool Fill();
   bool Refilled();
@@ -154,10 +157,17 @@ class TTextFile {
 template <bool CountLines>
 inline int TTextFile::ReadPairs(plain_line::TPair* out, int room, int32_t largest) {
   if (wait_ == 0 && plainLines_) {
+    const unsigned char* const from = pos_;
     if (const int taken = plain_line::TakeLines(pos_, out, room, largest); taken > 0) {
       nextWait_ = 0;
-      // One LF a line taken, the last one's read already.
-      if constexpr (CountLines) pairLine_ = Line() - 1;
+      if constexpr (CountLines) {
+        // Each line taken holds one LF, the last one's read already: they
+        // are counted without a look at the bytes.
+        CountLinesTo(from);
+        line_ += taken;
+        lineMark_ = pos_;
+        pairLine_ = line_ - 1;
+      }
       return taken;
     }
   }
