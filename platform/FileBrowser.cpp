@@ -69,8 +69,12 @@ EM_JS(void, BlobUnread, (int slot, int count), { Module.openBlobs[slot].position
 EM_JS(void, BlobClose, (int slot), { Module.openBlobs[slot] = null; });
 
 constexpr TFileHandle kFirstBlob = kNoFile - 1;
-// What each call to the browser reads.
-constexpr int kBlockSize = 4 << 20;
+// What each call to the browser reads. A call costs a few ms beyond its
+// bytes: a 49 MB file reads in about 60 ms in blocks of 16 MiB, 95 ms in
+// blocks of 4 MiB. Larger blocks read no faster, and each one raises the
+// renderer's peak on a huge file (about 240 MB above the idle page at this
+// size, 150 MB at 4 MiB).
+constexpr int kBlockSize = 16 << 20;
 // One read at most this many bytes: the reader asks for far fewer.
 constexpr size_t kMaxBlobRead = size_t{1} << 30;
 
