@@ -148,18 +148,6 @@ test("another file chosen, or a failed count, clears the drawing, the list and t
   assert.equal(await drawing(), null);
 });
 
-// The place of vertex on the screen, in the page's coordinates, and its
-// radius as drawn. The drawing starts inside the view's border.
-async function screenPlace(vertex) {
-  return page.evaluate((v) => {
-    const graph = komponensDrawing.graph();
-    const { x, y } = komponensDrawing.graphToViewport(graph.getNodeAttributes(v));
-    const view = document.getElementById("graph-view");
-    const box = view.getBoundingClientRect();
-    return { x: box.left + view.clientLeft + x, y: box.top + view.clientTop + y, radius: komponensDrawing.radius(v) };
-  }, String(vertex));
-}
-
 const panelMembers = () => page.$eval("#selection-members", (p) => p.textContent);
 const selectionShown = () => page.$eval("#selection", (panel) => !panel.hidden);
 
@@ -169,7 +157,7 @@ test("clicking a vertex selects its component and lists its members; Esc and emp
   await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
   // A vertex of the big component, a triangle's and a star's leaf.
   for (const vertex of [600, 3005, 4011]) {
-    const place = await screenPlace(vertex);
+    const place = await harness.screenPlace(page, vertex);
     await page.mouse.click(place.x, place.y);
     await page.waitForFunction(() => !document.getElementById("selection").hidden);
     const line = components.find((members) => members.split(" ").includes(String(vertex)));
@@ -183,7 +171,7 @@ test("clicking a vertex selects its component and lists its members; Esc and emp
   }
   // A click away from every vertex: the view's top left corner is empty,
   // as the packing leaves a gap around the drawing.
-  const place = await screenPlace(3005);
+  const place = await harness.screenPlace(page, 3005);
   await page.mouse.click(place.x, place.y);
   await page.waitForFunction(() => !document.getElementById("selection").hidden);
   const box = await page.$eval("#graph-view", (view) => view.getBoundingClientRect().toJSON());
@@ -228,7 +216,7 @@ test("a click anywhere on a vertex's disc selects it, a hub's centre among its e
       await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
       return at() === before;
     });
-    return screenPlace(1);
+    return harness.screenPlace(page, 1);
   };
   // Every whole pixel (a click lands on one) whose centre is on the disc.
   const { radius } = await fitHub();
@@ -315,22 +303,6 @@ const looks = () => page.evaluate(() => {
   };
 });
 
-// Waits until the camera has stopped: a vertex in the same place on screen
-// for three frames in a row.
-const cameraStill = () => page.evaluate(() => new Promise((done) => {
-  const graph = komponensDrawing.graph();
-  const data = graph.getNodeAttributes(graph.nodes()[0]);
-  let last = "", same = 0;
-  const frame = () => {
-    const { x, y } = komponensDrawing.graphToViewport(data);
-    same = `${x} ${y}` === last ? same + 1 : 0;
-    last = `${x} ${y}`;
-    if (same >= 3) done();
-    else requestAnimationFrame(frame);
-  };
-  requestAnimationFrame(frame);
-}));
-
 // One count at each width (a phone's viewport reloads the page), looked at
 // in both schemes: the drawing takes the scheme's colours without a new
 // layout, and the list selects at either width. The screenshots, when asked
@@ -361,14 +333,14 @@ test("at a desktop's and a phone's width, light and dark: the scheme's colours i
       await page.$eval("#graph-fit", (button) => button.click());
       await page.evaluate(() => document.getElementById("graph").scrollIntoView());
       if (harness.shots) {
-        await cameraStill();
+        await harness.cameraStill(page);
         await harness.screenshot(page, name);
       }
       await page.$eval("#component-list li:nth-child(2) button", (button) => button.click());
       await page.waitForFunction(() => !document.getElementById("selection").hidden);
       assert.equal(await panelMembers(), components[1], `${name}: the second component's members`);
       if (harness.shots) {
-        await cameraStill();
+        await harness.cameraStill(page);
         await harness.screenshot(page, `${name}-selected`, { fullPage: true });
       }
     }

@@ -109,22 +109,6 @@ async function expectJumpsExact(k, label) {
   assert.deepEqual(await shownStep(), jumped, `${label}: step ${k} by stepping back`);
 }
 
-// Waits until the camera has stopped: a vertex in the same place on screen
-// for three frames in a row.
-const cameraStill = () => page.evaluate(() => new Promise((done) => {
-  const graph = komponensDrawing.graph();
-  const data = graph.getNodeAttributes(graph.nodes()[0]);
-  let last = "", same = 0;
-  const frame = () => {
-    const { x, y } = komponensDrawing.graphToViewport(data);
-    same = `${x} ${y}` === last ? same + 1 : 0;
-    last = `${x} ${y}`;
-    if (same >= 3) done();
-    else requestAnimationFrame(frame);
-  };
-  requestAnimationFrame(frame);
-}));
-
 // The search's components as its texts tell them: a vertex that starts one
 // and the vertices taken off the queue after it, until the next start.
 function searchComponents(texts) {
@@ -326,7 +310,7 @@ test("screenshots of each way half way, desktop and phone, light and dark", { sk
       for (const scheme of ["light", "dark"]) {
         await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
         await page.$eval("#graph-fit", (button) => button.click());
-        await cameraStill();
+        await harness.cameraStill(page);
         await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
         await harness.screenshot(page, `steps-${device}-${scheme}-${way}`, { fullPage: device === "phone" });
       }

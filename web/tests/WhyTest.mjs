@@ -188,16 +188,6 @@ test("a path on sampled pairs of each shape: edges at their lines, shortest; not
   }
 });
 
-// The place of vertex on the screen, in the page's coordinates.
-async function screenPlace(vertex) {
-  return page.evaluate((v) => {
-    const graph = komponensDrawing.graph();
-    const { x, y } = komponensDrawing.graphToViewport(graph.getNodeAttributes(v));
-    const box = document.getElementById("graph-view").getBoundingClientRect();
-    return { x: box.left + x, y: box.top + y };
-  }, String(vertex));
-}
-
 test("over the limit one line says what Find and the path work on", async () => {
   await harness.countChosen(page, file("limit-plus-one"));
   await page.waitForSelector('#graph[data-state="too-large"]');
@@ -215,7 +205,7 @@ test("a click and a Shift-click ask for the path; Clear selection ends it", asyn
   // A leaf of the largest star, then one of another star, then one of its
   // own (a path moves the drawing, so it comes last).
   const click = async (vertex, shift) => {
-    const { x, y } = await screenPlace(vertex);
+    const { x, y } = await harness.screenPlace(page, vertex);
     if (shift) await page.keyboard.down("Shift");
     await page.mouse.click(x, y);
     if (shift) await page.keyboard.up("Shift");

@@ -1,8 +1,9 @@
 // What the page's tests and benchmarks share: the site from a static server
 // on 127.0.0.1, Debian's Chromium launched headless, the few steps every
 // check takes on a page (choose or drop a file, press Count, read and close
-// the dialog), komponens-count's output, a seeded generator, and screenshots
-// taken only when asked for.
+// the dialog), where a vertex is drawn and when the camera stops,
+// komponens-count's output, a seeded generator, and screenshots taken only
+// when asked for.
 import { spawnSync } from "node:child_process";
 import { createReadStream, existsSync, mkdirSync, statSync, utimesSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
@@ -127,6 +128,34 @@ export function rewrite(path, text) {
   const later = new Date(mtimeMs + 10_000);
   utimesSync(path, later, later);
 }
+
+// The place of vertex on page's screen, in the page's coordinates, and its
+// radius as drawn. The drawing starts inside the view's border.
+export function screenPlace(page, vertex) {
+  return page.evaluate((v) => {
+    const graph = komponensDrawing.graph();
+    const { x, y } = komponensDrawing.graphToViewport(graph.getNodeAttributes(v));
+    const view = document.getElementById("graph-view");
+    const box = view.getBoundingClientRect();
+    return { x: box.left + view.clientLeft + x, y: box.top + view.clientTop + y, radius: komponensDrawing.radius(v) };
+  }, String(vertex));
+}
+
+// Waits until page's camera has stopped: a vertex in the same place on
+// screen for three frames in a row.
+export const cameraStill = (page) => page.evaluate(() => new Promise((done) => {
+  const graph = komponensDrawing.graph();
+  const data = graph.getNodeAttributes(graph.nodes()[0]);
+  let last = "", same = 0;
+  const frame = () => {
+    const { x, y } = komponensDrawing.graphToViewport(data);
+    same = `${x} ${y}` === last ? same + 1 : 0;
+    last = `${x} ${y}`;
+    if (same >= 3) done();
+    else requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}));
 
 // A small generator with a seed, so that a failing input can be made again.
 export function random(seed) {
