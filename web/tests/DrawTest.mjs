@@ -7,7 +7,7 @@
 // Usage: node --test DrawTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -40,31 +40,18 @@ function counterComponents(name) {
     .sort((a, b) => b.length - a.length || Number(a[0]) - Number(b[0])).map((members) => members.join(" "));
 }
 
-let server;
-let browser;
 let page;
-const problems = [];  // script errors and refusals of the page's security policy
+let problems;  // script errors and refusals of the page's security policy
+let close;
 
 before(async () => {
   for (const [name, pairs] of Object.entries(lists)) {
     writeFileSync(file(name), pairs.map(([a, b]) => `${a} ${b}\n`).join(""));
   }
-  server = await harness.serveSite(site);
-  browser = await harness.launchBrowser(join(dir, "profile"));
-  page = await browser.newPage();
-  page.on("pageerror", (error) => problems.push(error.message));
-  page.on("console", (message) => { if (message.type() === "error") problems.push(message.text()); });
-  const cdp = await page.createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
-  await page.setViewport({ width: 1100, height: 800 });
-  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+  ({ page, problems, close } = await harness.openSite(site, dir, { downloads: dir }));
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  rmSync(dir, { recursive: true, force: true });
-});
+after(() => close?.());
 
 // Counts the list name and waits until its drawing is done (or refused):
 // a minute, a busy machine's time for 10,000 vertices.

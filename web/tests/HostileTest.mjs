@@ -27,18 +27,14 @@ const dir = mkdtempSync(join(tmpdir(), "komponens-hostile-"));
 const downloads = join(dir, "downloads");
 let server;
 let browser;
+let close;
 
 before(async () => {
   mkdirSync(downloads);
-  server = await harness.serveSite(site);
-  browser = await harness.launchBrowser(join(dir, "profile"));
+  ({ server, browser, close } = await harness.startSite(site, dir));
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  rmSync(dir, { recursive: true, force: true });
-});
+after(() => close?.());
 
 function writeCase(name, text) {
   const path = join(dir, name);

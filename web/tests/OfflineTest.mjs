@@ -7,7 +7,7 @@
 // Usage: node --test OfflineTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -20,6 +20,7 @@ const site = resolve(process.env.KOMPONENS_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-offline-"));
 let server;
 let browser;
+let close;
 let page;
 const requests = [];  // every URL the page or its worker asked for
 const workerRequests = [];  // and the service worker
@@ -50,17 +51,12 @@ const cacheNames = () => page.evaluate(() => caches.keys());
 const updateShown = () => page.$eval("#update", (banner) => !banner.hidden);
 
 before(async () => {
-  server = await harness.serveSite(site);
-  browser = await harness.launchBrowser(join(dir, "profile"));
+  ({ server, browser, close } = await harness.startSite(site, dir));
   await watchServiceWorkers();
   await openPage();
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  rmSync(dir, { recursive: true, force: true });
-});
+after(() => close?.());
 
 test("Chromium finds nothing against installing the page", async () => {
   const cdp = await page.createCDPSession();

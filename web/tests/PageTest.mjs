@@ -6,7 +6,7 @@
 // Usage: node --test PageTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS)
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync,
+import { mkdirSync, mkdtempSync, readFileSync, statSync, unlinkSync, writeFileSync,
          existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -24,37 +24,28 @@ const dir = mkdtempSync(join(tmpdir(), "komponens-page-"));
 const casesDir = join(dir, "cases");
 const downloads = join(dir, "downloads");
 
-let server;
 let served;  // the paths the server was asked for
 let browser;
 let page;
 let origin;
+let close;
 const requests = [];  // every URL the page or its worker asked for
 
 before(async () => {
   mkdirSync(casesDir);
   mkdirSync(downloads);
   writeCases(casesDir);
-  server = await harness.serveSite(site);
-  ({ origin, served } = server);
-  browser = await harness.launchBrowser(join(dir, "profile"));
-  page = await browser.newPage();
-  page.on("request", (request) => requests.push(request.url()));
-  const cdp = await page.createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-  await page.setViewport({ width: 1100, height: 800 });
-  await page.goto(`${origin}/`, { waitUntil: "networkidle0" });
+  const watchRequests = (p) => p.on("request", (request) => requests.push(request.url()));
+  const opened = await harness.openSite(site, dir, { downloads, prepare: watchRequests });
+  ({ browser, page, close } = opened);
+  ({ origin, served } = opened.server);
 });
 
 // Each check starts from a freshly loaded page, so that one that fails
 // leaves no open dialog or chosen file to the next.
 beforeEach(() => page.reload({ waitUntil: "networkidle0" }));
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  rmSync(dir, { recursive: true, force: true });
-});
+after(() => close?.());
 
 const countLine = (path) => harness.countLine(counter, path);
 const dialogText = () => harness.dialogText(page);

@@ -5,7 +5,7 @@
 // Usage: node --test ShareTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
@@ -21,17 +21,17 @@ const site = resolve(process.env.KOMPONENS_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-share-"));
 const casesDir = join(dir, "cases");
 let names;
-let server;
 let browser;
 let page;
 let origin;
+let close;
 
 before(async () => {
   mkdirSync(casesDir);
   names = writeCases(casesDir);
-  server = await harness.serveSite(site);
-  ({ origin } = server);
-  browser = await harness.launchBrowser(join(dir, "profile"));
+  const started = await harness.startSite(site, dir);
+  ({ browser, close } = started);
+  ({ origin } = started.server);
   await browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
   page = await newPage();
   await page.setViewport({ width: 1100, height: 800 });
@@ -39,11 +39,7 @@ before(async () => {
 
 beforeEach(() => page.goto(`${origin}/`, { waitUntil: "networkidle0" }));
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  rmSync(dir, { recursive: true, force: true });
-});
+after(() => close?.());
 
 const countLine = (path) => harness.countLine(counter, path);
 const caseFile = (name) => join(casesDir, name);

@@ -7,7 +7,7 @@
 // Usage: node --test StepsTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -20,9 +20,9 @@ const site = resolve(process.env.KOMPONENS_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-steps-"));
 
 let server;
-let browser;
 let page;
-const problems = [];
+let problems;  // script errors and refusals of the page's security policy
+let close;
 
 // Each shape's file, with some pairs split over two lines and some blank
 // lines between pairs, so that a pair's line is not its place; the line of
@@ -49,20 +49,10 @@ for (const [name, pairs] of Object.entries(lists)) {
 const file = (name) => join(dir, `${name}.txt`);
 
 before(async () => {
-  server = await harness.serveSite(site);
-  browser = await harness.launchBrowser(join(dir, "profile"));
-  page = await browser.newPage();
-  page.on("pageerror", (error) => problems.push(error.message));
-  page.on("console", (message) => { if (message.type() === "error") problems.push(message.text()); });
-  await page.setViewport({ width: 1100, height: 800 });
-  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+  ({ server, page, problems, close } = await harness.openSite(site, dir));
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  rmSync(dir, { recursive: true, force: true });
-});
+after(() => close?.());
 
 // Counts path, waits for its drawing; the dialog's count.
 async function countAndDraw(path) {
@@ -267,10 +257,7 @@ test("without WebGL, Steps still gives each step's text, the queue and the pseud
   const plain = await harness.launchBrowser(join(dir, "profile-no-webgl"), ["--disable-webgl"]);
   const troubles = [];
   try {
-    const bare = await plain.newPage();
-    bare.on("pageerror", (error) => troubles.push(error.message));
-    bare.on("console", (message) => { if (message.type() === "error") troubles.push(message.text()); });
-    await bare.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+    const bare = await harness.openPage(plain, server.origin, { problems: troubles });
     await harness.countChosen(bare, file("ten-stars"));
     await bare.waitForSelector('#graph[data-state="no-picture"]');
     const shown = () => bare.evaluate(() => ({

@@ -7,7 +7,7 @@
 //   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for
 //   screenshots of a path and of the page without WebGL)
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -92,33 +92,19 @@ function counterComponents(name) {
 }
 
 let server;
-let browser;
 let page;
-const problems = [];  // script errors and refusals of the page's security policy
-
-function watch(on, into) {
-  on.on("pageerror", (error) => into.push(error.message));
-  on.on("console", (message) => { if (message.type() === "error") into.push(message.text()); });
-}
+let problems;  // script errors and refusals of the page's security policy
+let close;
 
 before(async () => {
   [...Shapes, "limit-plus-one"].forEach((name, i) => {
     shapes[name] = layOut(lists[name], 100 + i);
     writeFileSync(file(name), shapes[name].text);
   });
-  server = await harness.serveSite(site);
-  browser = await harness.launchBrowser(join(dir, "profile"));
-  page = await browser.newPage();
-  watch(page, problems);
-  await page.setViewport({ width: 1100, height: 800 });
-  await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+  ({ server, page, problems, close } = await harness.openSite(site, dir));
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  rmSync(dir, { recursive: true, force: true });
-});
+after(() => close?.());
 
 // Counts the list name; the side panel's forms answer from then on, while
 // the drawing is laid out too. drawn: waits for the picture as well.
@@ -310,10 +296,7 @@ test("without WebGL: no picture and says so, its tools hidden, the rest works as
   const plain = await harness.launchBrowser(join(dir, "profile-no-webgl"), ["--disable-webgl"]);
   const troubles = [];
   try {
-    const bare = await plain.newPage();
-    watch(bare, troubles);
-    await bare.setViewport({ width: 1100, height: 800 });
-    await bare.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+    const bare = await harness.openPage(plain, server.origin, { problems: troubles });
     for (const name of ["ten-stars", "big-and-small"]) {
       await count(bare, name);
       await bare.waitForSelector('#graph[data-state="no-picture"]');

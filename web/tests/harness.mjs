@@ -1,11 +1,12 @@
 // What the page's tests and benchmarks share: the site from a static server
 // on 127.0.0.1, Debian's Chromium launched headless, the few steps every
 // check takes on a page (choose or drop a file, press Count, read and close
-// the dialog), where a vertex is drawn and when the camera stops,
+// the dialog) on a page opened on the site and watched for errors, where a
+// vertex is drawn and when the camera stops,
 // komponens-count's output, a seeded generator, and screenshots taken only
 // when asked for.
 import { spawnSync } from "node:child_process";
-import { createReadStream, existsSync, mkdirSync, statSync, utimesSync, writeFileSync } from "node:fs";
+import { createReadStream, existsSync, mkdirSync, rmSync, statSync, utimesSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { extname, join, resolve } from "node:path";
 
@@ -57,6 +58,59 @@ export function launchBrowser(profileDir, more = []) {
     args: ["--no-sandbox", "--disable-background-networking", "--disable-component-update",
            "--no-first-run", "--no-default-browser-check", "--enable-unsafe-swiftshader", ...more],
   });
+}
+
+// The site served and Debian's Chromium with its profile in dir/profile.
+// close() ends the browser and the server and removes dir. What fails on
+// the way ends what had started, so that the test's process can still exit.
+export async function startSite(site, dir) {
+  const started = { server: null, browser: null };
+  started.close = async () => {
+    await started.browser?.close();
+    await started.server?.stop();
+    rmSync(dir, { recursive: true, force: true });
+  };
+  try {
+    started.server = await serveSite(site);
+    started.browser = await launchBrowser(join(dir, "profile"));
+  } catch (error) {
+    await started.close();
+    throw error;
+  }
+  return started;
+}
+
+// A new page of browser's, 1100 by 800, loaded from origin's start. What it
+// gets wrong goes to problems: its script errors and the console's errors,
+// among them every refusal of the page's security policy. With downloads, a
+// folder, what the page saves goes there; prepare(page), when given, runs
+// before the page loads.
+export async function openPage(browser, origin, { problems = [], downloads, prepare } = {}) {
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => problems.push(error.message));
+  page.on("console", (message) => { if (message.type() === "error") problems.push(message.text()); });
+  if (downloads) {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  }
+  await prepare?.(page);
+  await page.setViewport({ width: 1100, height: 800 });
+  await page.goto(`${origin}/`, { waitUntil: "networkidle0" });
+  return page;
+}
+
+// startSite and a page from openPage (options as its), its problems in
+// problems.
+export async function openSite(site, dir, options = {}) {
+  const opened = await startSite(site, dir);
+  opened.problems = [];
+  try {
+    opened.page = await openPage(opened.browser, opened.server.origin, { ...options, problems: opened.problems });
+  } catch (error) {
+    await opened.close();
+    throw error;
+  }
+  return opened;
 }
 
 // What komponens-count writes for one file with the options given: with both
