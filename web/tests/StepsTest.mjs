@@ -229,12 +229,18 @@ test("a slow sort says so, and Cancel stops it", async () => {
   await harness.countChosen(page, join(dir, "ordered.txt"));
   // A fast machine may sort these before the key reaches the page: the
   // search's worker keeps its answer, so that the sort is still running
-  // whenever Cancel is pressed.
+  // whenever Cancel is pressed, and notes when it is stopped: a held answer
+  // hides a sort that goes on.
   await page.evaluate(() => {
     window.RealWorker = window.Worker;
+    window.searchStopped = false;
     window.Worker = class extends window.RealWorker {
       set onmessage(hear) {
         super.onmessage = (event) => { if (event.data.order === undefined) hear(event); };
+      }
+      terminate() {
+        window.searchStopped = true;
+        super.terminate();
       }
     };
   });
@@ -246,6 +252,7 @@ test("a slow sort says so, and Cancel stops it", async () => {
     await page.focus("#steps-busy-button");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => document.getElementById("steps-busy-text").textContent === "The search was cancelled.");
+    assert.equal(await page.evaluate(() => window.searchStopped), true, "the sort went on after Cancel");
   } finally {
     await page.evaluate(() => { window.Worker = window.RealWorker; });
   }
