@@ -122,3 +122,7 @@ ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& co
 void FileClose(TFileHandle file) {
   if (file != kNoFile) CloseHandle(reinterpret_cast<HANDLE>(file));
 }
+
+// No second thread's share here: the counter reads the file on one thread.
+int64_t FileRegularSize(TFileHandle) { return -1; }
+TFileHandle FileOpenPart(TFileHandle, int64_t) { return kNoFile; }
