@@ -123,6 +123,7 @@ void FileClose(TFileHandle file) {
   if (file != kNoFile) CloseHandle(reinterpret_cast<HANDLE>(file));
 }
 
-// No second thread's share here: the counter reads the file on one thread.
+// No part of a file for a second thread here: the counter reads it from its
+// start alone (its joins may still move to a second thread).
 int64_t FileRegularSize(TFileHandle) { return -1; }
 TFileHandle FileOpenPart(TFileHandle, int64_t) { return kNoFile; }
