@@ -3,12 +3,14 @@
 TVertexTable ForestParent;
 TVertexTable ForestSize;
 
-void ClearForest() {
+void ClearForestIn(TVertexTable& parent, TVertexTable& size) {
   for (int32_t v = 1; v <= MaxVertex; ++v) {
-    ForestParent[v] = v;
-    ForestSize[v] = 1;
+    parent[v] = v;
+    size[v] = 1;
   }
 }
+
+void ClearForest() { ClearForestIn(ForestParent, ForestSize); }
 
 void ForestLeaders(TComponentLeaders& leaders) {
   // The first vertex met of each tree is its smallest; its root keeps it.

@@ -23,28 +23,35 @@ extern TVertexTable ForestSize;
 // Every vertex a tree of its own.
 void ClearForest();
 
-// The root of vertex's tree. Halves the path on the way. Inline, as
-// JoinVertices is: the reading loop calls them for every pair.
-inline int32_t FindRoot(int32_t vertex) {
-  while (ForestParent[vertex] != vertex) {
-    ForestParent[vertex] = ForestParent[ForestParent[vertex]];
-    vertex = ForestParent[vertex];
+// The forest's operations on the tables of any forest: a second thread of
+// the counter joins part of a file in a forest of its own.
+void ClearForestIn(TVertexTable& parent, TVertexTable& size);
+
+// The root of vertex's tree. Halves the path on the way. Inline, as JoinIn
+// is: the reading loop calls them for every pair.
+inline int32_t FindRootIn(TVertexTable& parent, int32_t vertex) {
+  while (parent[vertex] != vertex) {
+    parent[vertex] = parent[parent[vertex]];
+    vertex = parent[vertex];
   }
   return vertex;
 }
 
 // Puts the trees of a and b together; true when they were two.
-inline bool JoinVertices(int32_t a, int32_t b) {
-  a = FindRoot(a);
-  b = FindRoot(b);
+inline bool JoinIn(TVertexTable& parent, TVertexTable& size, int32_t a, int32_t b) {
+  a = FindRootIn(parent, a);
+  b = FindRootIn(parent, b);
   if (a == b) return false;
   // The smaller tree goes under the larger, so no path grows longer than
   // log2 of its tree's size.
-  if (ForestSize[a] < ForestSize[b]) std::swap(a, b);
-  ForestParent[b] = a;
-  ForestSize[a] += ForestSize[b];
+  if (size[a] < size[b]) std::swap(a, b);
+  parent[b] = a;
+  size[a] += size[b];
   return true;
 }
+
+inline int32_t FindRoot(int32_t vertex) { return FindRootIn(ForestParent, vertex); }
+inline bool JoinVertices(int32_t a, int32_t b) { return JoinIn(ForestParent, ForestSize, a, b); }
 
 // The component of each vertex, named by its smallest vertex.
 using TComponentLeaders = TVertexTable;

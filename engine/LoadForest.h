@@ -34,28 +34,39 @@ void LoadForestSeeing(int32_t& components, TSeen&& seen) {
 // LoadEdges does; on failure components keeps its value and the forest means
 // nothing. Touches no edge table. O(file size), nearly constant per pair.
 //
-// Past kJoinThreadAfter pairs (but in the page, which runs one thread) the
-// joins move to a second thread, handed the pairs in batches in file order,
-// while this one reads on and decides every stop alone. A thread that cannot
-// be made leaves the joins on this one.
+// But in the page, which runs one thread, a second thread takes a share:
+// - A named regular file of kSplitAfter bytes or more is read in two parts
+//   at once, from its start and from the first line after its middle, each
+//   part joined in a forest of its own and the two put together; the first
+//   part's reader stops only where a pair ends just at the second's start,
+//   and else reads on to the end alone. Each error, the limit and the count
+//   come out as they would from one reading in file order.
+// - Otherwise, past kJoinThreadAfter pairs the joins move to the second
+//   thread, handed the pairs in batches in file order, while this one reads
+//   on and decides every stop alone.
+// A thread or a second handle that cannot be made leaves it all on this one.
 void LoadForest(int32_t& components);
 
-// The pairs read before the second thread pays for its start: about 1 MB of
+// The pairs read before the joins' thread pays for its start: about 1 MB of
 // a file of short lines.
 constexpr int32_t kJoinThreadAfter = 100'000;
+// The size from which a file is read in two parts.
+constexpr int64_t kSplitAfter = 1 << 20;
 
-// While one lives, LoadForest starts its second thread at the first pair,
+// While one lives, LoadForest starts that way of using its second thread
 // whatever the file's size: the checks of the hand-over read small files.
-class TJoinThreadAlways {
+template <class TWay>
+class TAlways {
  public:
-  TJoinThreadAlways() : was_(always_) { always_ = true; }
-  ~TJoinThreadAlways() { always_ = was_; }
-  TJoinThreadAlways(const TJoinThreadAlways&) = delete;
-  TJoinThreadAlways& operator=(const TJoinThreadAlways&) = delete;
+  TAlways() : was_(always_) { always_ = true; }
+  ~TAlways() { always_ = was_; }
+  TAlways(const TAlways&) = delete;
+  TAlways& operator=(const TAlways&) = delete;
   static bool Always() { return always_; }
 
  private:
   static inline bool always_ = false;
   bool was_;
 };
-
+using TJoinThreadAlways = TAlways<struct TJoinThreadWay>;
+using TSplitAlways = TAlways<struct TSplitWay>;

@@ -32,18 +32,28 @@ using TPair = plain_line::TPair;
 // stand on n lines in a row, one each, when n is more than 1 (the reader's
 // fast path takes only such lines). Without it the loop counts nothing.
 template <bool CountLines = false, class TSink>
-int32_t ReadPairsInto(TSink& sink) {
-  // A raise leaves through the file's destructor, which closes it.
-  TTextFile file;
+int32_t ReadPairsInto(TSink& sink);
+
+// The error of a file with more than MaxPairs pairs.
+inline EInOutError TooManyEdges() { return EInOutError("Too many edges", ErrInvalidInput); }
+
+// Opens in file what ReadPairsInto reads: the open file bound in the path
+// box's place, else the file the path box names. Throws EInOutError when it
+// cannot be opened.
+inline void OpenInput(TTextFile& file) {
   if (const std::optional<TFileHandle> input = InputFile())
     file.AssignOpen(*input);
   else
     file.Assign(PathBoxText());
   file.Reset();
   file.CheckIO();
-  if constexpr (CountLines) file.CountLines();
+}
 
-  int32_t pairs = 0;
+// ReadPairsInto's loop over a file already open, pairs of it read before:
+// reads to the end of the data and returns how many pairs there were in all.
+// Leaves the file open.
+template <bool CountLines = false, class TSink>
+int32_t ReadOpenPairsInto(TTextFile& file, TSink& sink, int32_t pairs = 0) {
   for (;;) {
     const std::span<TPair> room = sink.Room();
     // Up to the pair that would pass the limit, so that it comes last.
@@ -70,11 +80,21 @@ int32_t ReadPairsInto(TSink& sink) {
       pairs += got - 1;
       if (!blankPass && !inRange) throw EInOutError("Vertex number out of range", ErrInvalidInput);
       if (blankPass) continue;
-      throw EInOutError("Too many edges", ErrInvalidInput);
+      throw TooManyEdges();
     }
     put(got);
     pairs += got;
   }
+  return pairs;
+}
+
+template <bool CountLines, class TSink>
+int32_t ReadPairsInto(TSink& sink) {
+  // A raise leaves through the file's destructor, which closes it.
+  TTextFile file;
+  OpenInput(file);
+  if constexpr (CountLines) file.CountLines();
+  const int32_t pairs = ReadOpenPairsInto<CountLines>(file, sink);
   file.Close();
   return pairs;
 }

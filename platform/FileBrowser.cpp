@@ -112,3 +112,7 @@ void FileClose(TFileHandle file) {
   if (IsBlob(file)) return BlobClose(Slot(file));
   posix_file::Close(file);
 }
+
+// The page counts on one thread.
+int64_t FileRegularSize(TFileHandle) { return -1; }
+TFileHandle FileOpenPart(TFileHandle, int64_t) { return kNoFile; }

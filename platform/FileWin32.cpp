@@ -122,3 +122,8 @@ ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& co
 void FileClose(TFileHandle file) {
   if (file != kNoFile) CloseHandle(reinterpret_cast<HANDLE>(file));
 }
+
+// No part of a file for a second thread here: the counter reads it from its
+// start alone (its joins may still move to a second thread).
+int64_t FileRegularSize(TFileHandle) { return -1; }
+TFileHandle FileOpenPart(TFileHandle, int64_t) { return kNoFile; }

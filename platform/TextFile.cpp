@@ -85,6 +85,9 @@ void TTextFile::Reset() {
     if (file_ == kNoFile) return Fail(code, message);
   }
   exhausted_ = false;
+  read_ = 0;
+  wall_ = -1;
+  stoppedAtWall_ = false;
   wait_ = nextWait_ = 0;
   if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize + 1 + kPadding);
 }
@@ -118,14 +121,26 @@ void TTextFile::RaisePending() {
 // read failure (which becomes the pending error), or when nothing is open.
 bool TTextFile::Fill() {
   if (exhausted_) return false;
+  size_t size = kBufferSize;
+  if (wall_ >= 0) {
+    if (read_ < wall_) {
+      size = static_cast<size_t>(std::min<int64_t>(kBufferSize, wall_ - read_));
+    } else if (atPairStart_) {
+      stoppedAtWall_ = true;
+      return false;
+    } else {
+      wall_ = -1;  // a pair goes on past the wall
+    }
+  }
   if (countLines_) Line();
   int code;
-  const ptrdiff_t n = FileRead(file_, buffer_.get(), kBufferSize, code);
+  const ptrdiff_t n = FileRead(file_, buffer_.get(), size, code);
   if (n <= 0) {
     if (n < 0) Fail(code, SystemErrorText(code));
     exhausted_ = true;
     return false;
   }
+  read_ += n;
   buffer_[n] = kCtrlZ;
   pos_ = lineMark_ = buffer_.get();
   end_ = pos_ + n;
@@ -212,7 +227,9 @@ bool TTextFile::ReadPairExactly(int32_t& a, int32_t& b) {
     wait_ = nextWait_;
     nextWait_ = std::min(2 * nextWait_ + 1, 63);
   }
+  atPairStart_ = true;
   const bool atEnd = Eof();
+  atPairStart_ = false;
   CheckIO();
   if (atEnd) return false;
   // Both reads and the skip run before any error is raised.

@@ -110,6 +110,19 @@ class TTextFile {
   // not open.
   void Close();
 
+  // For a second thread that reads the file from offset on (bytes from where
+  // this reader began): a pair that ends just there ends the data, as the
+  // file's end would, and StoppedAtWall() says so; a pair that goes on past
+  // it is read whole, and so is the rest of the file. ReadOn() then goes on
+  // past it after all. The open file, for the second thread's own handle.
+  void StopAt(int64_t offset) { wall_ = offset; }
+  bool StoppedAtWall() const { return stoppedAtWall_; }
+  void ReadOn() {
+    wall_ = -1;
+    stoppedAtWall_ = false;
+  }
+  TFileHandle Handle() const { return file_; }
+
   // Raises the pending error, if any, and clears it.
   void CheckIO() {
     if (pendingCode_ != 0) RaisePending();
@@ -140,6 +153,10 @@ class TTextFile {
   const unsigned char* pos_;  // next unread byte
   const unsigned char* end_;  // the sentinel after the bytes read
   bool exhausted_ = false;              // physical end met, or a read failed
+  int64_t read_ = 0;                    // bytes read from the file
+  int64_t wall_ = -1;                   // StopAt's offset, while it holds
+  bool atPairStart_ = false;            // between two pairs, where a wall stops
+  bool stoppedAtWall_ = false;
   bool countLines_ = false;
   int64_t pairLine_ = 0;
   const unsigned char* lineMark_ = nullptr;  // the first byte Line() has not counted

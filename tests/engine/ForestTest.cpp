@@ -44,6 +44,10 @@ class ForestFixture : public HostFixture {
   // Hostile files of tokens each, both ways: how many of them counted.
   int CountHostileFiles(int files, int tokens);
 
+  // With a way of using the second thread forced on: files of every kind,
+  // long ones and ones at the limit, count as the window's load does.
+  void ExpectTheSecondThreadChangesNothing();
+
   // Both ways agree on the file at Path; returns the forest's text.
   std::string AgreedText() {
     const std::string forest = ForestText();
@@ -207,11 +211,28 @@ TEST_F(ForestFixture, FailedLoadKeepsTheCount) {
 }
 
 // The joins on the second thread from the first pair on, a few pairs a
-// batch: the same texts for hostile files and long ones, the
-// same stop at the limit, and an open file left just past the last byte used
-// after a Ctrl-Z and after an error.
+// batch, or every file read in two parts at once: the same texts for hostile
+// files and long ones, the same stop at the limit, and an open file left
+// just past the last byte used after a Ctrl-Z and after an error.
 TEST_F(ForestFixture, TheJoinThreadChangesNothing) {
   const TJoinThreadAlways always;
+  ExpectTheSecondThreadChangesNothing();
+}
+
+TEST_F(ForestFixture, ReadingInTwoPartsChangesNothing) {
+  const TSplitAlways always;
+  ExpectTheSecondThreadChangesNothing();
+  // Where the middle falls: in a pair split over two lines, before a Ctrl-Z
+  // or after it, and errors in either part.
+  for (const char* text : {"1\n2\n3\n4\n", "1 2\n3\n4\n5 6\n", "1 2\n3 4\x1a\n5 6\n7 8\n",
+                           "1 2\n3 4\n5 6\n\x1a 7 8\n", "1 x\n3 4\n5 6\n7 8\n", "1 2\n3 4\n5 6\n7 x\n",
+                           "1 2\n3 4\n5 6\n7 10001\n", "1 2\n\n\n\n\n\n", "1 2\n3 4\n0 0\n0 0\n"}) {
+    Path = Dir.Write("parts.txt", text);
+    AgreedText();
+  }
+}
+
+void ForestFixture::ExpectTheSecondThreadChangesNothing() {
   EXPECT_GT(CountHostileFiles(40, 20000), 0);
 
   std::mt19937 rng(14);
@@ -227,7 +248,8 @@ TEST_F(ForestFixture, TheJoinThreadChangesNothing) {
 
   std::string full;
   for (int32_t i = 0; i < MaxPairs; ++i) full += i % 2 ? "1 2\n" : "3 3\n";
-  for (const char* tail : {"", "\r\n", "4 5\n", "4 10001\n"}) {
+  // At the limit a blank pair is dropped, any other is refused.
+  for (const char* tail : {"", "\r\n", "4 5\n", "4 10001\n", "0 0\n0 0\n", "0 0\n4 5\n", "0 0\n4 x\n"}) {
     Path = Dir.Write("full.txt", full + tail);
     AgreedText();
   }

@@ -145,11 +145,15 @@ std::string Load() {
 
 // The command-line counter's way over the same file: the same error as the
 // window's load, or the message its count showed.
-// Both with its joins on the reading thread and on a second one, handed a
-// few pairs at a time.
+// Each way: its joins on the reading thread, on a second one handed a few
+// pairs at a time, and the file read in two parts at once.
 void CheckForest(const std::string& outcome) {
-  for (const bool thread : {false, true}) {
-    const std::optional<TJoinThreadAlways> always = thread ? std::make_optional<TJoinThreadAlways>() : std::nullopt;
+  const char* const ways[] = {"", " (joins on a second thread)", " (read in two parts)"};
+  for (int way = 0; way < 3; ++way) {
+    std::optional<TJoinThreadAlways> joinThread;
+    std::optional<TSplitAlways> split;
+    if (way == 1) joinThread.emplace();
+    if (way == 2) split.emplace();
     int32_t components = kUntouched;
     std::string forestOutcome;
     try {
@@ -159,8 +163,7 @@ void CheckForest(const std::string& outcome) {
       Require(components == kUntouched, "a failed forest load changed its count");
     }
     if (forestOutcome != outcome)
-      Fail("the forest's load \"" + forestOutcome + "\" differs from the window's \"" + outcome + "\"" +
-           (thread ? " (joins on a second thread)" : ""));
+      Fail("the forest's load \"" + forestOutcome + "\" differs from the window's \"" + outcome + "\"" + ways[way]);
     if (outcome.empty()) Require(CountMessage(components) == messages.front(), "the forest's count differs");
   }
 }
