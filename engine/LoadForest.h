@@ -50,8 +50,10 @@ void LoadForest(int32_t& components);
 // The pairs read before the joins' thread pays for its start: about 1 MB of
 // a file of short lines.
 constexpr int32_t kJoinThreadAfter = 100'000;
-// The size from which a file is read in two parts.
-constexpr int64_t kSplitAfter = 1 << 20;
+// The size from which a file is read in two parts. Measured against one
+// part (whole process, medians): 1.04x the time at 1.1 MB, 0.97x at 2.1 MB,
+// 0.88x at 4 MB, 0.7x at 49 MB.
+constexpr int64_t kSplitAfter = 2 << 20;
 
 // While one lives, LoadForest starts that way of using its second thread
 // whatever the file's size: the checks of the hand-over read small files.
