@@ -48,7 +48,9 @@ void LoadForestSeeing(int32_t& components, TSeen&& seen) {
 void LoadForest(int32_t& components);
 
 // The pairs read before the joins' thread pays for its start: about 1 MB of
-// a file of short lines.
+// a file of short lines. Measured on standard input against no such thread
+// (whole process, medians): 1.00x the time at 2 MB (CPU 1.10x), 0.96x at
+// 4 MB, 0.90x at 49 MB.
 constexpr int32_t kJoinThreadAfter = 100'000;
 // The size from which a file is read in two parts. Measured against one
 // part (whole process, medians): 1.04x the time at 1.1 MB, 0.97x at 2.1 MB,
