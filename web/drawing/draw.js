@@ -34,6 +34,7 @@ const panelHeading = document.getElementById("selection-heading");
 const panelMembers = document.getElementById("selection-members");
 const clearButton = document.getElementById("selection-clear");
 const list = document.getElementById("component-list");
+const listHeading = document.getElementById("component-list-heading");
 const more = document.getElementById("component-more");
 
 let layout = null;     // the layout worker at work, if any
@@ -123,6 +124,7 @@ export function clearDrawing() {
   panel.hidden = true;
   fitButton.disabled = saveButton.disabled = true;
   noPicture.hidden = limit.hidden = true;
+  listHeading.textContent = "Components drawn";
 }
 
 // reply is the worker's reply to a successful count: its edges (ends in
@@ -159,6 +161,8 @@ export function showDrawing(reply) {
   if (!canDraw()) {
     summary.textContent = `${plural(vertices, "vertex", "vertices")} are joined by ${plural(edgeCount, "edge", "edges")}; ` +
       `${plural(singletons, "vertex", "vertices")} ${singletons === 1 ? "has" : "have"} no edge to another vertex.`;
+    // Nothing is drawn: the list is of the components it would have drawn.
+    listHeading.textContent = "Components with an edge";
     showWithoutPicture();
     return;
   }

@@ -303,7 +303,9 @@ test("without WebGL: no picture and says so, its tools hidden, the rest works as
     }
     const visible = (selector) => bare.$eval(selector, (e) => e.getClientRects().length > 0);
     assert.match(await bare.$eval("#graph-no-picture", (p) => p.textContent), /cannot draw the graph here/);
-    assert.doesNotMatch(await bare.$eval("#graph-summary", (p) => p.textContent), /drawn/);
+    for (const claim of ["#graph-summary", "#component-list-heading"]) {
+      assert.doesNotMatch(await bare.$eval(claim, (p) => p.textContent), /drawn/, claim);
+    }
     for (const hidden of ["#graph-fit", "#graph-save", "#graph-view"]) assert.equal(await visible(hidden), false, hidden);
     assert.equal(await bare.$$eval("#graph canvas", (canvases) => canvases.length), 0);
 
