@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <thread>
@@ -230,7 +231,13 @@ bool ReadInTwo(TTextFile& file, int32_t& joined) {
   if (size < (TSplitAlways::Always() ? 2 : kSplitAfter)) return false;
   const TFileHandle part = FileOpenPart(file.Handle(), size / 2);
   if (part == kNoFile) return false;
-  const auto second = std::make_unique<TSecondPart>(part);
+  std::unique_ptr<TSecondPart> second;
+  try {
+    second = std::make_unique<TSecondPart>(part);
+  } catch (const std::bad_alloc&) {
+    FileClose(part);
+    return false;  // too little memory for a second part: one reading may still fit
+  }
   const int64_t start = SecondPartStart(part, size);
   if (start < 0 || !second->Start()) return false;
 

@@ -15,7 +15,8 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 printf '1 2\n3 4\n' >small.txt
-awk 'BEGIN { srand(5); for (i = 0; i < 100000; i++) printf "%d %d\n", 1 + int(rand() * 10000), 1 + int(rand() * 10000) }' >large.txt
+# Over 2 MiB, so that the counter tries to read it in two parts at once.
+awk 'BEGIN { srand(5); for (i = 0; i < 240000; i++) printf "%d %d\n", 1 + int(rand() * 10000), 1 + int(rand() * 10000) }' >large.txt
 
 failures=0
 fail() {
