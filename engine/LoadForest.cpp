@@ -40,8 +40,8 @@ class TJoiner {
   // Always, the batches are a few pairs, so that small files go round the
   // ring.
   TJoiner()
-      : threshold_(TJoinThreadAlways::Always() ? 0 : kJoinThreadAfter),
-        batchPairs_(TJoinThreadAlways::Always() ? 3 : kBatchPairs) {}
+      : threshold_(TJoinThreadAlways::On() ? 0 : kJoinThreadAfter),
+        batchPairs_(TJoinThreadAlways::On() ? 3 : kBatchPairs) {}
   TJoiner(const TJoiner&) = delete;
   TJoiner& operator=(const TJoiner&) = delete;
   // A failed read leaves through here: what was read is still joined.
@@ -228,7 +228,7 @@ int64_t SecondPartStart(TFileHandle part, int64_t size) {
 bool ReadInTwo(TTextFile& file, int32_t& joined) {
   if (InputFile()) return false;  // standard input is left where one reading leaves it
   const int64_t size = FileRegularSize(file.Handle());
-  if (size < (TSplitAlways::Always() ? 2 : kSplitAfter)) return false;
+  if (size < (TSplitAlways::On() ? 2 : kSplitAfter)) return false;
   const TFileHandle part = FileOpenPart(file.Handle(), size / 2);
   if (part == kNoFile) return false;
   std::unique_ptr<TSecondPart> second;

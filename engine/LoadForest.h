@@ -9,6 +9,7 @@
 
 #include "Forest.h"
 #include "ReadPairs.h"
+#include "ScopedSwitch.h"
 
 // LoadForest, handing every pair it reads to seen(a, b) in file order after
 // joining it: each pair of the file, repeats, self-loops (a == b) and the
@@ -59,18 +60,5 @@ constexpr int64_t kSplitAfter = 2 << 20;
 
 // While one lives, LoadForest starts that way of using its second thread
 // whatever the file's size: the checks of the hand-over read small files.
-template <class TWay>
-class TAlways {
- public:
-  TAlways() : was_(always_) { always_ = true; }
-  ~TAlways() { always_ = was_; }
-  TAlways(const TAlways&) = delete;
-  TAlways& operator=(const TAlways&) = delete;
-  static bool Always() { return always_; }
-
- private:
-  static inline bool always_ = false;
-  bool was_;
-};
-using TJoinThreadAlways = TAlways<struct TJoinThreadWay>;
-using TSplitAlways = TAlways<struct TSplitWay>;
+using TJoinThreadAlways = TScopedSwitch<struct TJoinThreadWay>;
+using TSplitAlways = TScopedSwitch<struct TSplitWay>;

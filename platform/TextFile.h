@@ -18,6 +18,7 @@
 #include "InOutError.h"
 #include "OsFile.h"
 #include "PlainLine.h"
+#include "ScopedSwitch.h"
 
 class TTextFile {
  public:
@@ -28,16 +29,7 @@ class TTextFile {
   // While one lives, readers made meanwhile read every line by the exact
   // pass alone, never trying the fast path: the checks that hold the fast
   // path to the exact pass read each file both ways.
-  class TExactPassOnly {
-   public:
-    TExactPassOnly() : was_(exactPassOnly_) { exactPassOnly_ = true; }
-    ~TExactPassOnly() { exactPassOnly_ = was_; }
-    TExactPassOnly(const TExactPassOnly&) = delete;
-    TExactPassOnly& operator=(const TExactPassOnly&) = delete;
-
-   private:
-    bool was_;
-  };
+  using TExactPassOnly = TScopedSwitch<struct TExactPassWay>;
 
   TTextFile();
   TTextFile(const TTextFile&) = delete;
@@ -165,8 +157,7 @@ class TTextFile {
   int pendingCode_ = 0;
   std::string pendingMessage_;
 
-  static inline bool exactPassOnly_ = false;  // while a TExactPassOnly lives
-  const bool plainLines_ = !exactPassOnly_;  // ReadPairs may try the fast path
+  const bool plainLines_ = !TExactPassOnly::On();  // ReadPairs may try the fast path
   int32_t wait_ = 0;      // lines ReadPairs reads exactly before it tries again
   int32_t nextWait_ = 0;  // the wait after the next miss
 };
