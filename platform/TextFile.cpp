@@ -132,7 +132,7 @@ bool TTextFile::Fill() {
       wall_ = -1;  // a pair goes on past the wall
     }
   }
-  if (countLines_) Line();
+  if (countLines_) CountLinesTo(pos_);
   int code;
   const ptrdiff_t n = FileRead(file_, buffer_.get(), size, code);
   if (n <= 0) {
@@ -235,7 +235,7 @@ bool TTextFile::ReadPairExactly(int32_t& a, int32_t& b) {
   // Both reads and the skip run before any error is raised.
   a = ReadInt();
   b = ReadInt();
-  if (countLines_) pairLine_ = Line();
+  if (countLines_) pairLine_ = CountLinesTo(pos_);
   ReadLn();
   CheckIO();
   return true;

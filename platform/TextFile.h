@@ -82,17 +82,13 @@ class TTextFile {
   template <bool CountLines = false>
   int ReadPairs(plain_line::TPair* out, int room, int32_t largest);
   // From here on the reader knows the line of the file the cursor is on
-  // (counted by LF, from 1, from where it now stands): Line() gives it. The
-  // bytes are counted only when Line() asks, and those a refill drops
-  // before it, so a reader not asked reads as fast as before.
+  // (counted by LF, from 1, from where it now stands). The bytes are counted
+  // only when a pair's line is asked for, and those a refill drops before
+  // it, so a reader not asked reads as fast as before.
   void CountLines() {
     countLines_ = true;
     lineMark_ = pos_;
     line_ = 1;
-  }
-  int64_t Line() {
-    CountLinesTo(pos_);
-    return line_;
   }
   // While lines are counted, the line of the last pair's second number (a
   // pair split over two lines belongs to its second).
@@ -124,9 +120,11 @@ class TTextFile {
   static constexpr int kEnd = -1;  // Peek()'s value at the end of data
 
   bool ReadPairExactly(int32_t& a, int32_t& b);
-  void CountLinesTo(const unsigned char* p) {
+  // The line that p is on, the LFs before it counted.
+  int64_t CountLinesTo(const unsigned char* p) {
     line_ += std::count(lineMark_, p, static_cast<unsigned char>('\n'));
     lineMark_ = p;
+    return line_;
   }
   int Peek();
   bool Fill();
@@ -151,7 +149,7 @@ class TTextFile {
   bool stoppedAtWall_ = false;
   bool countLines_ = false;
   int64_t pairLine_ = 0;
-  const unsigned char* lineMark_ = nullptr;  // the first byte Line() has not counted
+  const unsigned char* lineMark_ = nullptr;  // the first byte not yet counted for lines
   int64_t line_ = 1;                         // the line lineMark_ is on
 
   int pendingCode_ = 0;
