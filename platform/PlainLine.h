@@ -233,13 +233,4 @@ inline int TakeLines(const unsigned char*& cursor, TPair* out, int room, int32_t
   return taken;
 }
 
-// TakeLines for the one line at cursor, whatever its numbers.
-inline bool Take(const unsigned char*& cursor, int32_t& a, int32_t& b) {
-  TPair pair;
-  if (TakeLines(cursor, &pair, 1, INT32_MAX) == 0) return false;
-  a = pair.A;
-  b = pair.B;
-  return true;
-}
-
 }  // namespace plain_line

@@ -101,10 +101,10 @@ class PlainLine : public ::testing::Test {
   TempDir Dir;
 };
 
-// plain_line::Take on the line at the start of bytes: whether it took it,
-// its numbers, and how far it moved the cursor. The bytes lie as the reader
-// lays out what it read, the sentinel after them, then padding that holds
-// plain lines left from an earlier read.
+// plain_line::TakeLines for the one line at the start of bytes, whatever its
+// numbers: whether it took it, its numbers, and how far it moved the cursor.
+// The bytes lie as the reader lays out what it read, the sentinel after them,
+// then padding that holds plain lines left from an earlier read.
 struct TTaken {
   bool Plain;
   int32_t A, B;
@@ -115,9 +115,9 @@ TTaken TakeFirstLine(const std::string& bytes) {
   while (buffer.size() < bytes.size() + 1 + TTextFile::kPadding) buffer += "1 2\n";
   const unsigned char* const start = reinterpret_cast<const unsigned char*>(buffer.data());
   const unsigned char* cursor = start;
-  TTaken t{};
-  t.Plain = plain_line::Take(cursor, t.A, t.B);
-  t.Consumed = cursor - start;
+  plain_line::TPair pair{};
+  const bool plain = plain_line::TakeLines(cursor, &pair, 1, INT32_MAX) == 1;
+  TTaken t{plain, plain ? pair.A : 0, plain ? pair.B : 0, cursor - start};
   return t;
 }
 
