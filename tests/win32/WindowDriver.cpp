@@ -166,9 +166,17 @@ TProgram Start(const TSetting& setting, const std::wstring& exe) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring commandLine = L"\"" + exe + L"\"";
-  Check(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, setting.Folder.c_str(),
-                       &startup, &program.Process),
-        L"cannot start " + exe);
+  // Under Wine on a busy machine a start now and then fails for a moment
+  // (seen once in many runs): a few tries, the last one's error reported.
+  bool started = false;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(500);
+    started = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             setting.Folder.c_str(), &startup, &program.Process);
+    if (!started) error = GetLastError();
+  }
+  Check(started, L"cannot start " + exe + L" (error " + std::to_wstring(error) + L")");
   CloseHandle(program.Process.hThread);
   Started.push_back(program.Process.hProcess);
   const DWORD id = program.Process.dwProcessId;
