@@ -142,8 +142,16 @@ test("clicking a vertex selects its component and lists its members; Esc and emp
   await countAndDraw("big-and-small");
   const components = counterComponents("big-and-small");
   await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
+  // Each click on the whole drawing, at rest: a click soon after another is a
+  // double click to sigma, which zooms in and may take the next vertex out
+  // of view. Fit to view's animation outlasts the double click's time.
+  const wholeDrawing = async () => {
+    await page.click("#graph-fit");
+    await harness.cameraStill(page);
+  };
   // A vertex of the big component, a triangle's and a star's leaf.
   for (const vertex of [600, 3005, 4011]) {
+    await wholeDrawing();
     const place = await harness.screenPlace(page, vertex);
     await page.mouse.click(place.x, place.y);
     await page.waitForFunction(() => !document.getElementById("selection").hidden);
@@ -158,6 +166,7 @@ test("clicking a vertex selects its component and lists its members; Esc and emp
   }
   // A click away from every vertex: the view's top left corner is empty,
   // as the packing leaves a gap around the drawing.
+  await wholeDrawing();
   const place = await harness.screenPlace(page, 3005);
   await page.mouse.click(place.x, place.y);
   await page.waitForFunction(() => !document.getElementById("selection").hidden);
