@@ -7,6 +7,7 @@
 import Graph from "graphology";
 import Sigma from "sigma";
 
+import { number, plural } from "./numbers.js";
 import { clearSteps, showSteps } from "./steps.js";
 import { Look } from "./steps-ways.js";
 import { clearWhy, clickVertex, edgeMarked, hasMarks, startWhy, stopWhy, vertexMark } from "./why.js";
@@ -48,8 +49,6 @@ let edgeKeys = [];     // the graph's key of each edge, in the count's order
 let stepLooks = null;  // the Steps panel's step, shown instead of the selection
 let webGL = null;      // whether this browser gives the page WebGL, once asked
 
-const number = (n) => n.toLocaleString("en");
-const plural = (n, one, many) => `${number(n)} ${n === 1 ? one : many}`;
 
 // The scheme's colours, read from the style sheet at each use, so that a
 // drawing follows the system when it switches between light and dark.

@@ -7,6 +7,8 @@
 // edgeLooks) } and, for the search, queue(k). look fills the two arrays
 // (indexed by vertex, and by edge in the count's order) with a Look each.
 
+import { number, plural } from "./numbers.js";
+
 const MaxVertex = 10_000;
 // The queue's first numbers shown; the rest are counted.
 const QueueShown = 20;
@@ -14,8 +16,6 @@ const QueueShown = 20;
 // How a vertex or an edge shows at a step.
 export const Look = Object.freeze({ Faded: 0, Shown: 1, Marked: 2, Current: 3 });
 
-const number = (n) => n.toLocaleString("en");
-const plural = (n, one, many) => `${number(n)} ${n === 1 ? one : many}`;
 const componentsText = (n) => `${plural(n, "component", "components")}.`;
 const key = (a, b) => (Math.min(a, b) << 14) | Math.max(a, b);
 

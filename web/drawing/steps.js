@@ -4,6 +4,7 @@
 // its own when its tab is first opened. Steps show in the drawing when there
 // is one and as text, a queue and pseudo-code whether or not there is.
 import { showStep } from "./draw.js";
+import { number } from "./numbers.js";
 import { PseudoCode, pairByPair, theSearch } from "./steps-ways.js";
 
 const MaxVertex = 10_000;
@@ -35,7 +36,6 @@ const live = document.getElementById("steps-live");
 const queue = document.getElementById("steps-queue");
 const code = document.getElementById("steps-code");
 
-const number = (n) => n.toLocaleString("en");
 
 let reply = null;      // the count whose steps are shown
 let ways = {};         // each way's record once made: { pairs, search }

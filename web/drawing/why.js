@@ -9,8 +9,10 @@
 import Graph from "graphology";
 import { bidirectional } from "graphology-shortest-path/unweighted";
 
+import { number, plural } from "./numbers.js";
+
 const MaxVertex = 10_000;
-const RangeText = `Vertex numbers run from 1 to ${MaxVertex.toLocaleString("en")}.`;
+const RangeText = `Vertex numbers run from 1 to ${number(MaxVertex)}.`;
 
 const findForm = document.getElementById("find-form");
 const findInput = document.getElementById("find-vertex");
@@ -28,8 +30,6 @@ let anchor = null;   // the vertex a Shift-click measures a path from
 let found = null;    // Find's marks: { nodes, edges }
 let path = null;     // the path's marks: { nodes, edges }
 
-const number = (n) => n.toLocaleString("en");
-const plural = (n, one, many) => `${number(n)} ${n === 1 ? one : many}`;
 const edgeKey = (a, b) => (Number(a) < Number(b) ? `${a} ${b}` : `${b} ${a}`);
 
 // Starts on a count's reply (edges in pairs, lines one an edge, components
