@@ -2,8 +2,10 @@
 
 #ifndef __EMSCRIPTEN__
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -86,27 +88,35 @@ class TJoiner {
   // next, once the joiner is done with it.
   void Hand(int size) {
     sizes_[slot_] = size;
-    const uint32_t handed = handed_.fetch_add(1, std::memory_order_release) + 1;
-    handed_.notify_one();
+    uint32_t handed;
+    {
+      const std::lock_guard lock(mutex_);
+      handed = ++handed_;
+    }
+    handedChanged_.notify_one();
     if (size == kEnd) return;
     slot_ = (slot_ + 1) % kBatches;
     used_ = 0;
-    for (uint32_t done; handed - (done = done_.load(std::memory_order_acquire)) == kBatches;)
-      done_.wait(done, std::memory_order_acquire);
+    std::unique_lock lock(mutex_);
+    doneChanged_.wait(lock, [&] { return handed - done_ < kBatches; });
   }
 
   // The joiner's side.
   void JoinHanded() {
     int32_t joined = 0;
     for (uint32_t next = 0;; ++next) {
-      uint32_t handed;
-      while ((handed = handed_.load(std::memory_order_acquire)) == next)
-        handed_.wait(handed, std::memory_order_acquire);
+      {
+        std::unique_lock lock(mutex_);
+        handedChanged_.wait(lock, [&] { return handed_ != next; });
+      }
       const int size = sizes_[next % kBatches];
       if (size == kEnd) break;
       joined += JoinPairs(batches_[next % kBatches], size);
-      done_.store(next + 1, std::memory_order_release);
-      done_.notify_one();
+      {
+        const std::lock_guard lock(mutex_);
+        done_ = next + 1;
+      }
+      doneChanged_.notify_one();
     }
     joined_ += joined;  // read by the reader after the thread ends
   }
@@ -119,8 +129,13 @@ class TJoiner {
   int used_ = 0;        // pairs in it
   TPair batches_[kBatches][kBatchPairs];
   int sizes_[kBatches] = {};
-  std::atomic<uint32_t> handed_{0};  // batches handed over
-  std::atomic<uint32_t> done_{0};    // batches joined
+  // A mutex and condition variables, not atomic waits: in the Windows build
+  // (MinGW's GCC 12 library, run under Wine) atomic waits hung the hand-over
+  // now and then.
+  std::mutex mutex_;
+  std::condition_variable handedChanged_, doneChanged_;
+  uint32_t handed_ = 0;  // batches handed over, under mutex_
+  uint32_t done_ = 0;    // batches joined, under mutex_
   std::thread joiner_;
 };
 
