@@ -123,7 +123,24 @@ void FileClose(TFileHandle file) {
   if (file != kNoFile) CloseHandle(reinterpret_cast<HANDLE>(file));
 }
 
-// No part of a file for a second thread here: the counter reads it from its
-// start alone (its joins may still move to a second thread).
-int64_t FileRegularSize(TFileHandle) { return -1; }
-TFileHandle FileOpenPart(TFileHandle, int64_t) { return kNoFile; }
+int64_t FileRegularSize(TFileHandle file) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(file);
+  LARGE_INTEGER size;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) return -1;
+  return size.QuadPart;
+}
+
+TFileHandle FileOpenPart(TFileHandle file, int64_t offset) {
+  // The open file itself, opened again, not whatever its path names now;
+  // shared as the first handle is, so that it opens beside it.
+  const HANDLE part =
+      ReOpenFile(reinterpret_cast<HANDLE>(file), GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN);
+  if (part == INVALID_HANDLE_VALUE) return kNoFile;
+  LARGE_INTEGER at;
+  at.QuadPart = offset;
+  if (!SetFilePointerEx(part, at, nullptr, FILE_BEGIN)) {
+    CloseHandle(part);
+    return kNoFile;
+  }
+  return reinterpret_cast<TFileHandle>(part);
+}

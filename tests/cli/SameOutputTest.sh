@@ -30,6 +30,11 @@ printf '1 10001\n' >out-of-range.txt
 : >empty.txt
 printf '7 8\n8 9\n' >'gráf ünnep.txt'
 awk 'BEGIN { srand(3); for (i = 0; i < 100000; i++) printf "%d %d\n", 1 + int(rand() * 10000), 1 + int(rand() * 10000) }' >random.txt
+# Over the size from which a file is read in two parts at once: its end, an
+# error and a Ctrl-Z in the second part must come out as from one reading.
+awk 'BEGIN { srand(4); for (i = 0; i < 300000; i++) printf "%d %d\n", 1 + int(rand() * 10000), 1 + int(rand() * 10000) }' >large.txt
+{ cat large.txt; printf '1 x\n2 3\n'; } >large-bad.txt
+{ cat large.txt; printf '1 2\x1a 1 x\n'; } >large-ctrl-z.txt
 mkdir folder
 
 failures=0

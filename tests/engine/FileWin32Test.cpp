@@ -176,6 +176,34 @@ TEST(FileWin32, OthersMayReadTheOpenFileButNotWriteIt) {
   EXPECT_EQ(file.ReadInt(), 1);
 }
 
+// The counter's second thread reads a large file from its middle on a
+// handle of its own, while the first reads on from the start.
+TEST(FileWin32, APartOfAnOpenFileReadsFromItsOffsetOnItsOwn) {
+  TempDir dir;
+  int code;
+  std::string message;
+  const TFileHandle file = FileOpen(dir.Write("edges.txt", "1 2\n3 4\n"), code, message);
+  ASSERT_NE(file, kNoFile) << message;
+  EXPECT_EQ(FileRegularSize(file), 8);
+  const TFileHandle part = FileOpenPart(file, 4);
+  ASSERT_NE(part, kNoFile);
+  const auto readAll = [&code](TFileHandle handle) {
+    unsigned char bytes[16];
+    const ptrdiff_t n = FileRead(handle, bytes, sizeof bytes, code);
+    return std::string(bytes, bytes + std::max<ptrdiff_t>(n, 0));
+  };
+  EXPECT_EQ(readAll(part), "3 4\n");
+  EXPECT_EQ(readAll(file), "1 2\n3 4\n");
+  FileClose(part);
+  FileClose(file);
+
+  HANDLE readEnd, writeEnd;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  EXPECT_EQ(FileRegularSize(reinterpret_cast<TFileHandle>(readEnd)), -1);
+  CloseHandle(readEnd);
+  CloseHandle(writeEnd);
+}
+
 TEST(FileWin32, FileAnotherProgramWritesIsAccessDenied) {
   TempDir dir;
   const std::string path = dir.Write("edges.txt", "1 2\n");
