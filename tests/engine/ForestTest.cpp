@@ -223,10 +223,13 @@ TEST_F(ForestFixture, ReadingInTwoPartsChangesNothing) {
   const TSplitAlways always;
   ExpectTheSecondThreadChangesNothing();
   // Where the middle falls: in a pair split over two lines, before a Ctrl-Z
-  // or after it, and errors in either part.
+  // or after it, and errors in either part. The last puts vertex 1 under
+  // another in the second part's forest, the first and the last vertex being
+  // where a merge's loop goes wrong.
   for (const char* text : {"1\n2\n3\n4\n", "1 2\n3\n4\n5 6\n", "1 2\n3 4\x1a\n5 6\n7 8\n",
                            "1 2\n3 4\n5 6\n\x1a 7 8\n", "1 x\n3 4\n5 6\n7 8\n", "1 2\n3 4\n5 6\n7 x\n",
-                           "1 2\n3 4\n5 6\n7 10001\n", "1 2\n\n\n\n\n\n", "1 2\n3 4\n0 0\n0 0\n"}) {
+                           "1 2\n3 4\n5 6\n7 10001\n", "1 2\n\n\n\n\n\n", "1 2\n3 4\n0 0\n0 0\n",
+                           "2 3\n4 5\n6 6\n7 8\n1 7\n", "2 3\n4 5\n6 6\n9999 7\n8 10000\n9 8\n"}) {
     Path = Dir.Write("parts.txt", text);
     AgreedText();
   }
