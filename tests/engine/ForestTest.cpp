@@ -223,9 +223,9 @@ TEST_F(ForestFixture, ReadingInTwoPartsChangesNothing) {
   const TSplitAlways always;
   ExpectTheSecondThreadChangesNothing();
   // Where the middle falls: in a pair split over two lines, before a Ctrl-Z
-  // or after it, and errors in either part. The last puts vertex 1 under
-  // another in the second part's forest, the first and the last vertex being
-  // where a merge's loop goes wrong.
+  // or after it, and errors in either part. The last two put vertex 1, and
+  // vertex 10,000, under another in the second part's forest: the first and
+  // the last vertex are where a merge's loop goes wrong.
   for (const char* text : {"1\n2\n3\n4\n", "1 2\n3\n4\n5 6\n", "1 2\n3 4\x1a\n5 6\n7 8\n",
                            "1 2\n3 4\n5 6\n\x1a 7 8\n", "1 x\n3 4\n5 6\n7 8\n", "1 2\n3 4\n5 6\n7 x\n",
                            "1 2\n3 4\n5 6\n7 10001\n", "1 2\n\n\n\n\n\n", "1 2\n3 4\n0 0\n0 0\n",
