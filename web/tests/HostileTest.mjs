@@ -389,6 +389,8 @@ function inflatesTo(unit, size) {
   return Buffer.concat([first, ...Array(blocks - 1).fill(next), deflateRawSync(Buffer.alloc(0))]);
 }
 
+const LongAddressMs = 180_000;
+
 test("a small link that inflates to gigabytes is refused in little more memory than one never inflated", async (t) => {
   // The renderers' peaks, from the kernel: what the page took at its worst.
   const root = await browser.target().createCDPSession();
@@ -401,8 +403,12 @@ test("a small link that inflates to gigabytes is refused in little more memory t
     const before = new Set(await renderers());
     const page = await newPage();
     try {
-      await page.goto(`${server.origin}/#${fragment}`);
-      assert.equal(await dialogWithin(page, 60_000), "This link's graph could not be read.");
+      // An address of megabytes takes the browser and its remote control
+      // seconds to pass round (15 s at 2 MB on a quiet 2-core machine), far
+      // longer than any other page's start: its own bound, beyond a busy
+      // machine's worst.
+      await page.goto(`${server.origin}/#${fragment}`, { timeout: LongAddressMs });
+      assert.equal(await dialogWithin(page, LongAddressMs), "This link's graph could not be read.");
       return Math.max(...(await renderers()).filter((pid) => !before.has(pid)).map(peakMiB));
     } finally {
       await closePage(page);
