@@ -125,7 +125,10 @@ struct TSetting {
 int DpiOf(const TSetting& setting, HWND form) { return setting.Dpi ? setting.Dpi : int(GetDpiForWindow(form)); }
 
 // A fresh folder in the temporary folder with the examples in it, and an
-// empty folder "other" for the file dialog to go to.
+// empty folder "other" for the file dialog to go to. Fresh, not only named
+// after this process: under Wine the run at the second dpi may get the same
+// process id as the first, and a file the first one's cleanup left to be
+// deleted on its last close may still stand in its folder.
 std::wstring MakeWorkFolder(const std::wstring& examples) {
   std::wstring temp(MAX_PATH + 1, L'\0');
   temp.resize(GetTempPathW(DWORD(temp.size()), temp.data()));
@@ -133,8 +136,11 @@ std::wstring MakeWorkFolder(const std::wstring& examples) {
   std::wstring longTemp(32768, L'\0');
   const DWORD length = GetLongPathNameW(temp.c_str(), longTemp.data(), DWORD(longTemp.size()));
   if (length > 0 && length < longTemp.size()) temp.assign(longTemp.data(), length);
-  const std::wstring folder = temp + L"komponens-driver-" + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(folder.c_str(), nullptr);
+  std::wstring folder;
+  for (int n = 0;; ++n) {
+    folder = temp + L"komponens-driver-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+    if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
   CreateDirectoryW((folder + L"\\other").c_str(), nullptr);
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW((examples + L"\\*.txt").c_str(), &found);
