@@ -22,7 +22,7 @@ import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 import * as harness from "../web/tests/harness.mjs";
-import { cpuSeconds } from "./processes.mjs";
+import { cpuSeconds, median } from "./processes.mjs";
 
 const sites = (process.argv[2] ?? "build-web/site").split(",").map((site) => resolve(site));
 const runs = Number(process.argv[3] ?? 5);
@@ -105,7 +105,6 @@ async function stepFigures(page, way) {
   }, Jumps, PlaySeconds * 1000);
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 const servers = await Promise.all(sites.map((site) => harness.serveSite(site)));
 const browser = await harness.launchBrowser(join(dir, "profile"));

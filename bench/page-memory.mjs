@@ -15,7 +15,7 @@ import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 import * as harness from "../web/tests/harness.mjs";
-import { memory, renderers } from "./processes.mjs";
+import { median, memory, renderers } from "./processes.mjs";
 
 const [counter, runs, ...sites] = process.argv.slice(2);
 const dir = mkdtempSync(join(tmpdir(), "komponens-page-memory-"));
@@ -37,7 +37,6 @@ function writeLongLines(path) {
   closeSync(fd);
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 const file = join(dir, "long-lines-1G.txt");
 writeLongLines(file);

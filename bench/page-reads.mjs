@@ -19,6 +19,7 @@ import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 import * as harness from "../web/tests/harness.mjs";
+import { median } from "./processes.mjs";
 
 const [file, runs, counter, ...asked] = process.argv.slice(2);
 const ways = asked.length > 0 ? asked : ["sync:16", "sync:4", "sync:64", "whole", "stream", "async:16", "at-once:16"];
@@ -54,7 +55,6 @@ const worker = `onmessage = async ({ data: { file, way } }) => {
   postMessage({ ms: performance.now() - start, bytes });
 };`;
 
-const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 const dir = mkdtempSync(join(tmpdir(), "komponens-page-reads-"));
 const site = join(dir, "site");

@@ -26,9 +26,8 @@ import { createRequire } from "node:module";
 import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
-import { cpuSeconds } from "./processes.mjs";
+import { cpuSeconds, median } from "./processes.mjs";
 
-const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 async function underNode(file, runs, builds) {
   const bytes = readFileSync(file);

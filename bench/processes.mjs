@@ -1,5 +1,8 @@
-// What the page's benchmarks read of Chromium's processes, from Linux's /proc.
+// What the page's benchmarks share: the median of their runs, and what they
+// read of Chromium's processes, from Linux's /proc.
 import { readdirSync, readFileSync } from "node:fs";
+
+export const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 function stats() {
   const all = new Map();
