@@ -2,8 +2,8 @@
 
 #include "ComponentText.h"
 #include "Graph.h"
-#include "GraphSteps.h"
 #include "Host.h"
+#include "SortAndSearch.h"
 
 void SearchComponent(int32_t count, int32_t start, TVertexMarks& visited, TVertexMarks& state) {
   TNoSteps none;
@@ -14,13 +14,7 @@ void CountComponents(int32_t count) {
   std::memset(Visited, 0, sizeof Visited);
   std::memset(VertexState, 0, sizeof VertexState);
 
-  int32_t components = 0;
-  int32_t v = 1;
-  do {
-    SearchComponent(count, v, Visited, VertexState);
-    ++components;
-    while (v <= MaxVertex && Visited[v] != 0) ++v;
-  } while (v <= MaxVertex);
-
+  TNoSteps none;
+  const int32_t components = SearchComponents(Edges, count, Visited, VertexState, none);
   ShowMessage(CountMessage(components));
 }

@@ -44,10 +44,6 @@ void ReadEdges(int32_t& count);
 // ordered by Source. Stack depth stays O(log n) whatever the input.
 void SortEdges(TEdge* table, int32_t first, int32_t last);
 
-// Partitions table[lo..hi] around its first entry and delivers that entry's
-// final index: Sources left of it are <=, right of it >=.
-void PartitionEdges(int32_t lo, int32_t hi, TEdge* table, int32_t& position);
-
 // First entry of vertex in Edges[1..count], which must be ordered by Source.
 // When vertex has no entry, an index from which a forward scan bounded by
 // count finds none. O(log count + degree).

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ComponentText.h"
-#include "GraphSteps.h"
+#include "SortAndSearch.h"
 #include "Host.h"
 #include "InOutError.h"
 #include "LoadForest.h"
@@ -224,11 +224,7 @@ TSearchSteps SearchSteps(const emscripten::val& edges, emscripten::val progress)
   static TVertexMarks visited, state;
   std::fill(std::begin(visited), std::end(visited), 0);
   std::fill(std::begin(state), std::end(state), 0);
-  int32_t v = 1;
-  do {
-    SearchComponent(table.data(), count, v, visited, state, recorder);
-    while (v <= MaxVertex && visited[v] != 0) ++v;
-  } while (v <= MaxVertex);
+  SearchComponents(table.data(), count, visited, state, recorder);
   return {TypedCopy("Uint16Array", recorder.Order.data(), recorder.Order.size()),
           TypedCopy("Int32Array", recorder.QueuedAfter.data(), recorder.QueuedAfter.size())};
 }

@@ -6,7 +6,7 @@
 
 #include "ComponentText.h"
 #include "Forest.h"
-#include "GraphSteps.h"
+#include "SortAndSearch.h"
 #include "LoadForest.h"
 #include "TestSupport.h"
 

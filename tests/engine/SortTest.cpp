@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "GraphSteps.h"
+#include "SortAndSearch.h"
 #include "TestSupport.h"
 
 namespace {

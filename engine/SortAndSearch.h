@@ -1,8 +1,8 @@
-// The window's sort and search, written once with an observer: the window
-// passes one that does nothing, which compiles away, and the page passes one
-// that records each step to show how the components are found. Both work on
-// any table of entries, not only Edges, so that the page can search a table
-// sized to its drawn edges.
+// The window's sort, lookup and search, written once with an observer: the
+// window passes one that does nothing, which compiles away, and the page
+// passes one that records each step to show how the components are found.
+// All work on any table of entries, not only Edges, so that the page can
+// search a table sized to its drawn edges.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,27 @@ struct TQueueDrain {
 
 }  // namespace graph_steps
 
+// Partitions table[lo..hi] around its first entry and delivers that entry's
+// final index: Sources left of it are <=, right of it >=.
+//
+// Moves a hole instead of swapping: the pivot's place is the hole, filled
+// alternately from the right and the left. Both comparisons are strict, so
+// entries equal to the pivot cross over and a range of equal Sources splits
+// in the middle.
+inline void PartitionEdges(int32_t lo, int32_t hi, TEdge* table, int32_t& position) {
+  const TEdge pivot = table[lo];
+  while (lo < hi) {
+    while (lo < hi && table[hi].Source > pivot.Source) --hi;
+    if (lo < hi) {
+      table[lo++] = table[hi];  // the hole moves to hi
+      while (lo < hi && table[lo].Source < pivot.Source) ++lo;
+      if (lo < hi) table[hi--] = table[lo];  // the hole moves to lo
+    }
+  }
+  table[lo] = pivot;
+  position = lo;
+}
+
 // SortEdges (see Graph.h), telling steps of each range it leaves in place.
 // Recurses into the smaller part and loops on the larger, so an input that
 // makes every partition lopsided (one already ordered by Source) costs time
@@ -67,7 +88,7 @@ void SortEdges(TEdge* table, int32_t first, int32_t last, TSteps& steps) {
 }
 
 // FirstEdgeOf (see Graph.h) in table[1..count].
-inline int32_t FirstEdgeIn(const TEdge* table, int32_t count, int32_t vertex) {
+inline int32_t FirstEdgeOfIn(const TEdge* table, int32_t count, int32_t vertex) {
   int32_t lo = 1;
   int32_t hi = count;
   while (lo < hi) {
@@ -102,7 +123,7 @@ void SearchComponent(const TEdge* table, int32_t count, int32_t start, TVertexMa
     steps.Taken(v);
     visited[v] = 1;
     state[v] = 2;
-    for (int32_t j = FirstEdgeIn(table, count, v); j <= count && table[j].Source == v; ++j) {
+    for (int32_t j = FirstEdgeOfIn(table, count, v); j <= count && table[j].Source == v; ++j) {
       const int32_t w = table[j].Target;
       // The loader admits no such target; the guard keeps the marks safe
       // whatever the table holds.
@@ -113,4 +134,20 @@ void SearchComponent(const TEdge* table, int32_t count, int32_t start, TVertexMa
       }
     }
   }
+}
+
+// CountComponents' loop (see Graph.h) over table[1..count], ordered by
+// Source, with marks cleared by the caller: a search from vertex 1 and from
+// each vertex no search before it reached. Delivers the number of searches.
+template <class TSteps>
+int32_t SearchComponents(const TEdge* table, int32_t count, TVertexMarks& visited, TVertexMarks& state,
+                         TSteps& steps) {
+  int32_t components = 0;
+  int32_t v = 1;
+  do {
+    SearchComponent(table, count, v, visited, state, steps);
+    ++components;
+    while (v <= MaxVertex && visited[v] != 0) ++v;
+  } while (v <= MaxVertex);
+  return components;
 }
