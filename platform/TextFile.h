@@ -84,7 +84,7 @@ class TTextFile {
   // From here on the reader knows the line of the file the cursor is on
   // (counted by LF, from 1, from where it now stands). The bytes are counted
   // only when a pair's line is asked for, and those a refill drops before
-  // it, so a reader not asked reads as fast as before.
+  // it, so a reader not asked counts nothing.
   void CountLines() {
     countLines_ = true;
     lineMark_ = pos_;

@@ -172,8 +172,8 @@ TProgram Start(const TSetting& setting, const std::wstring& exe) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring commandLine = L"\"" + exe + L"\"";
-  // Under Wine on a busy machine a start now and then fails for a moment
-  // (seen once in many runs): a few tries, the last one's error reported.
+  // Under Wine on a busy machine a start can fail for a moment: a few tries,
+  // the last one's error reported.
   bool started = false;
   DWORD error = 0;
   for (int attempt = 0; attempt < 3 && !started; ++attempt) {
