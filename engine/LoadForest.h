@@ -35,7 +35,10 @@ void LoadForestSeeing(int32_t& components, TSeen&& seen) {
 // LoadEdges does; on failure components keeps its value and the forest means
 // nothing. Touches no edge table. O(file size), nearly constant per pair.
 //
-// But in the page, which runs one thread, a second thread takes a share:
+// The page's worker runs one thread and joins each pair as it reads
+// (LoadForestBrowser.cpp). In the programs a second thread takes a share
+// (LoadForestThreads.cpp, ReadInTwo.cpp, JoinThread.cpp; engine/CMakeLists.txt
+// chooses the units by system):
 // - A named regular file of kSplitAfter bytes or more is read in two parts
 //   at once, from its start and from the first line after its middle, each
 //   part joined in a forest of its own and the two put together; the first

@@ -1,9 +1,11 @@
 // The reader on its own: number syntax, the 32-byte runs, line skipping and
 // the pending error. How passes become edges is LoaderTest's business.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 
-#include "TestSupport.h"
+#include "TestFiles.h"
 #include "TextFile.h"
 
 namespace {

@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <random>
 
-#include "TestSupport.h"
 #include "VertexQueue.h"
 
 namespace {

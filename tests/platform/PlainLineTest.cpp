@@ -2,13 +2,15 @@
 // it takes, and that the reading loop reads every file the same with it and
 // without it, wherever the line falls in the reader's buffer, the line of
 // each pair included; and the lines of pairs against files that say where.
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <regex>
 #include <set>
 
 #include "PlainLine.h"
 #include "ReadPairs.h"
-#include "TestSupport.h"
+#include "TestFiles.h"
 
 namespace {
 

@@ -3,11 +3,13 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "LongPathWin32.h"
-#include "TestSupport.h"
+#include "TestFiles.h"
 #include "TextFile.h"
 
 namespace {
