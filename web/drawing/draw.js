@@ -136,14 +136,14 @@ export function showDrawing(reply) {
     section.dataset.state = "too-large";
     summary.textContent = `This graph is too large to draw: it has more than ${number(reply.maxDrawnEdges)} edges.`;
     tools.hidden = view.hidden = side.hidden = true;
-    showSteps(reply);
+    showSteps(reply, drawLooks);
     limit.textContent = "Steps, Find vertex and the path between two vertices work on graphs of up to " +
       `${number(reply.maxDrawnEdges)} distinct edges.`;
     limit.hidden = false;
     return;
   }
   components = drawnComponents(reply.components);
-  showSteps(reply);
+  showSteps(reply, drawLooks);
   const vertices = components.reduce((sum, c) => sum + c.members.length, 0);
   const edgeCount = reply.edges.length / 2;
   const singletons = reply.components.length - 1 - vertices;
@@ -372,12 +372,12 @@ function stepNode(look, data) {
   return data;
 }
 
-// Shows a step of the Steps panel, { vertices, edges } each a Look (see
-// steps-ways.js) by vertex and by edge in the count's order, or the finished
-// drawing for null. Only what changed since the last step goes to sigma, and
-// without a new indexation: a full refresh would process every vertex and
-// edge again.
-export function showStep(looks) {
+// Draws the looks of a step of the Steps panel, { vertices, edges } each a
+// Look (see steps-ways.js) by vertex and by edge in the count's order, or the
+// finished drawing for null. Only what changed since the last step goes to
+// sigma, and without a new indexation: a full refresh would process every
+// vertex and edge again.
+function drawLooks(looks) {
   const last = stepLooks;
   stepLooks = looks && { vertices: looks.vertices.slice(), edges: looks.edges.slice() };
   if (!renderer) return;
