@@ -1,8 +1,8 @@
-// Bundles the drawing (drawing/draw.js, imported by page.js) and its layout
-// worker with the libraries they use from node_modules into the drawing/
-// folder of the site folder given, and writes the licences of those libraries
-// at the site's top, as third-party-licences.txt. Run by scripts/build-web
-// after npm ci.
+// Bundles the drawing (drawing/draw.js, imported by page.js, with the panels
+// it starts, panels/) and its layout worker with the libraries they use from
+// node_modules into the drawing/ folder of the site folder given, and writes
+// the licences of those libraries at the site's top, as
+// third-party-licences.txt. Run by scripts/build-web after npm ci.
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";

@@ -7,10 +7,10 @@
 import Graph from "graphology";
 import Sigma from "sigma";
 
-import { number, plural } from "./numbers.js";
-import { clearSteps, showSteps } from "./steps.js";
-import { Look } from "./steps-ways.js";
-import { clearWhy, clickVertex, edgeMarked, hasMarks, startWhy, stopWhy, vertexMark } from "./why.js";
+import { number, plural } from "../numbers.js";
+import { clearFindPath, clickVertex, edgeMarked, hasMarks, startFindPath, stopFindPath, vertexMark } from "../panels/find-path.js";
+import { clearSteps, showSteps } from "../panels/steps.js";
+import { Look } from "../panels/walkthroughs.js";
 
 // The list names ListedStep components at first, and ListedStep more at
 // each "Show more", so that the keyboard reaches every one.
@@ -104,7 +104,7 @@ function canDraw() {
 
 export function clearDrawing() {
   drawings++;
-  stopWhy();
+  stopFindPath();
   layout?.terminate();
   layout = null;
   view.classList.remove("laying-out");
@@ -156,7 +156,7 @@ export function showDrawing(reply) {
     return;
   }
   showList();
-  startWhy(reply, { select, show: bringIntoView, refresh: () => renderer?.refresh({ skipIndexation: true }) });
+  startFindPath(reply, { select, show: bringIntoView, refresh: () => renderer?.refresh({ skipIndexation: true }) });
   if (!canDraw()) {
     summary.textContent = `${plural(vertices, "vertex", "vertices")} are joined by ${plural(edgeCount, "edge", "edges")}; ` +
       `${plural(singletons, "vertex", "vertices")} ${singletons === 1 ? "has" : "have"} no edge to another vertex.`;
@@ -347,7 +347,7 @@ const component = (leader) => components.find((c) => c.leader === leader);
 // Selects the component named by leader, or none for null; the marks of Find
 // and of a path go with it unless kept.
 function select(leader, keepMarks = false) {
-  if (!keepMarks) clearWhy();
+  if (!keepMarks) clearFindPath();
   selected = component(leader) ? leader : null;
   faded = schemeColour("--graph-faded");
   strong = schemeColour("--text");
@@ -373,10 +373,10 @@ function stepNode(look, data) {
 }
 
 // Draws the looks of a step of the Steps panel, { vertices, edges } each a
-// Look (see steps-ways.js) by vertex and by edge in the count's order, or the
-// finished drawing for null. Only what changed since the last step goes to
-// sigma, and without a new indexation: a full refresh would process every
-// vertex and edge again.
+// Look (see panels/walkthroughs.js) by vertex and by edge in the count's
+// order, or the finished drawing for null. Only what changed since the last
+// step goes to sigma, and without a new indexation: a full refresh would
+// process every vertex and edge again.
 function drawLooks(looks) {
   const last = stepLooks;
   stepLooks = looks && { vertices: looks.vertices.slice(), edges: looks.edges.slice() };

@@ -1,10 +1,10 @@
 // The Steps panel below the drawing: how the components are found, step by
-// step, in two ways (steps-ways.js): pair by pair in the file's order, and
+// step, in two ways (walkthroughs.js): pair by pair in the file's order, and
 // the search the window counts with, which the engine runs in a worker of
 // its own when its tab is first opened. Steps show in the drawing when there
 // is one and as text, a queue and pseudo-code whether or not there is.
-import { number } from "./numbers.js";
-import { PseudoCode, pairByPair, theSearch } from "./steps-ways.js";
+import { number } from "../numbers.js";
+import { PseudoCode, pairByPair, theSearch } from "./walkthroughs.js";
 
 const MaxVertex = 10_000;
 const MaxSteppedPairs = 100_000;  // see Binding.cpp
