@@ -460,29 +460,8 @@ matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
   select(selected, true);  // the selection's and the marks' colours too
 });
 
-// For the page's tests: the drawn graph and where a graph point is on screen.
-Object.defineProperty(globalThis, "komponensDrawing", {
-  value: Object.freeze({
-    graph: () => renderer?.getGraph() ?? null,
-    graphToViewport: (point) => renderer.graphToViewport(point),
-    // What sigma draws for a vertex, its reducer applied: its colour and size.
-    shown: (node) => renderer.getNodeDisplayData(node),
-    // A vertex's radius on screen.
-    radius: (node) => renderer.scaleSize(renderer.getNodeDisplayData(node).size),
-    // Sigma's own refresh of the whole drawing, for the page's bench.
-    refresh: () => renderer?.refresh({ skipIndexation: true }),
-    // What sigma shows of each vertex and edge after the reducers, as one
-    // line a look: the vertices or edges that have it.
-    stepShown: () => {
-      if (!renderer) return null;
-      const graph = renderer.getGraph(), looks = new Map();
-      const add = (look, name) => looks.set(look, `${looks.get(look) ?? look}${name} `);
-      graph.forEachNode((node) => {
-        const { color, size } = renderer.getNodeDisplayData(node);
-        add(`vertex ${color} ${size}:`, node);
-      });
-      graph.forEachEdge((edge) => add(`edge ${renderer.getEdgeDisplayData(edge).color}:`, edge));
-      return [...looks.values()].sort();
-    },
-  }),
-});
+// Sigma, once the drawing is drawn, or null: what the test build of the site
+// lends the page's tests and bench (tests/site-hooks.js), as the canvas
+// hides it. The site's bundle takes from this module only what page.js
+// imports, so this stays out of the site.
+export const rendererForTests = () => renderer;

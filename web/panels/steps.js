@@ -321,14 +321,8 @@ section.addEventListener("keyup", (event) => {
   if (event.key === " " && !takesKeys(event.target)) event.preventDefault();
 });
 
-// For the page's tests and bench: every step's text of the way shown, and
-// whether the step shown is drawn and when the next drawing may be.
-Object.defineProperty(globalThis, "komponensSteps", {
-  value: Object.freeze({
-    drawing: () => ({ pending: drawFrame !== 0 || drawWanted, readyAt: drawReady }),
-    texts: () => {
-      const steps = current();
-      return steps ? Array.from({ length: steps.steps }, (_, k) => steps.text(k)) : null;
-    },
-  }),
-});
+// Whether the step shown is drawn yet, and when the next drawing may be: what
+// the test build of the site lends the page's tests and bench
+// (tests/site-hooks.js), as the drawing's canvas does not show it. Not in
+// the site's bundle, which takes only what the drawing uses of this module.
+export const drawingForTests = () => ({ pending: drawFrame !== 0 || drawWanted, readyAt: drawReady });

@@ -5,7 +5,7 @@
 // for. The drawing's places and colours are read through the page's test
 // hook: WebGL pixels tell neither reliably.
 // Usage: node --test DrawTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
+//   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site) (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -18,7 +18,7 @@ import { counterOutput } from "./harness.mjs";
 import { lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
-const site = resolve(process.env.KOMPONENS_SITE);
+const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-draw-"));
 
 const file = (name) => join(dir, `${name}.txt`);

@@ -5,7 +5,7 @@
 // works it, a slow sort can be cancelled, and screenshots of each way half
 // way through.
 // Usage: node --test StepsTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
+//   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site) (and KOMPONENS_SHOTS for screenshots)
 import assert from "node:assert/strict";
 import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -16,7 +16,7 @@ import * as harness from "./harness.mjs";
 import { counterComponents, lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
-const site = resolve(process.env.KOMPONENS_SITE);
+const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-steps-"));
 
 let server;
@@ -62,6 +62,19 @@ async function countAndDraw(path) {
 }
 
 const stepText = () => page.$eval("#steps-text", (p) => p.textContent);
+
+// Every step's text of the way shown, read as the panel shows it at each
+// place of the slider; the panel is left on its last step.
+const stepTexts = () => page.evaluate(() => {
+  const slider = document.getElementById("steps-slider");
+  const texts = [];
+  for (let k = 0; k <= Number(slider.max); k++) {
+    slider.value = String(k);
+    slider.dispatchEvent(new Event("input", { bubbles: true }));
+    texts.push(document.getElementById("steps-text").textContent);
+  }
+  return texts;
+});
 const stepsCount = (text) => Number(text.match(/: ([\d,]+) components?\.$/)[1].replaceAll(",", ""));
 
 // Opens a way's tab and waits until its steps are there.
@@ -120,9 +133,10 @@ test("both ways end on the dialog's count, jump exactly, and the search finds th
     const count = await countAndDraw(file(name));
     for (const way of ["pairs", "search"]) {
       await openWay(way);
-      const texts = await page.evaluate(() => komponensSteps.texts());
+      const opened = await stepText();
+      const texts = await stepTexts();
       assert.equal(stepsCount(texts.at(-1)), count, `${name}, ${way}: the last step's count`);
-      assert.equal(await stepText(), texts.at(-1), `${name}, ${way}: the panel opens on the last step`);
+      assert.equal(opened, texts.at(-1), `${name}, ${way}: the panel opens on the last step`);
       const last = texts.length - 1;
       if (way === "pairs") {
         assert.deepEqual(texts.slice(1).map((text) => Number(text.match(/^Line ([\d,]+): /)?.[1].replaceAll(",", ""))),
@@ -154,9 +168,9 @@ test("playing at 1,000 steps a second reaches the end and tells a screen reader 
   await page.click("#steps-play");
   await page.waitForFunction(() => document.getElementById("steps-play").textContent === "Play", { timeout: 60_000 });
   const seconds = (Date.now() - started) / 1000;
-  const texts = await page.evaluate(() => komponensSteps.texts());
-  assert.equal(await stepText(), texts.at(-1));
   assert.ok(await page.evaluate(() => window.liveChanges) <= seconds + 2, "the live region flooded");
+  const ended = await stepText();
+  assert.equal(ended, (await stepTexts()).at(-1));
 });
 
 test("a file of more pairs than are stepped says how many are left out and ends on the count so far", async () => {
@@ -192,7 +206,7 @@ test("by keyboard alone: into the panel, Home, arrows, Space plays and pauses, E
   for (let i = 0; i < 40 && !(await inPanel()); i++) await page.keyboard.press("Tab");
   assert.ok(await inPanel(), "Tab never reached the Steps panel");
   await page.keyboard.press("Tab");  // off the tabs, onto the controls
-  const texts = await page.evaluate(() => komponensSteps.texts());
+  const texts = await stepTexts();
   await page.keyboard.press("Home");
   assert.equal(await stepText(), texts[0]);
   await page.keyboard.press("ArrowRight");

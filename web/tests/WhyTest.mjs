@@ -4,7 +4,7 @@
 // finds) and "not joined" against komponens-count's members; Find, the marks
 // in the drawing, the mouse, the keyboard alone, and the page without WebGL.
 // Usage: node --test WhyTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for
+//   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site) (and KOMPONENS_SHOTS for
 //   screenshots of a path and of the page without WebGL)
 import assert from "node:assert/strict";
 import { mkdtempSync, writeFileSync } from "node:fs";
@@ -18,7 +18,7 @@ import { counterOutput, random } from "./harness.mjs";
 import { lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
-const site = resolve(process.env.KOMPONENS_SITE);
+const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const shots = harness.shots;
 const dir = mkdtempSync(join(tmpdir(), "komponens-why-"));
 const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"];
