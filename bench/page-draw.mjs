@@ -14,9 +14,10 @@
 // on the slider to the frame that shows the step drawn, beside the floor of
 // that, sigma's own refresh of the whole drawing; and the page's longest task
 // while playing at 1,000 steps a second (for PlaySeconds).
-// Usage: node bench/page-draw.mjs SITE-FOLDER[,SITE-FOLDER...] [RUNS [SCREENSHOT-FOLDER]]
-//   after bash scripts/build-web, with web/tests' npm packages installed
-//   (bash web/tests/run installs them).
+// It reads the drawing through the test build's hooks (web/tests/site-hooks.js).
+// Usage: node bench/page-draw.mjs TEST-SITE-FOLDER[,TEST-SITE-FOLDER...] [RUNS [SCREENSHOT-FOLDER]]
+//   after bash scripts/build-web --test (build-web/test-site), with web/tests'
+//   npm packages installed (bash web/tests/run installs them).
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -24,7 +25,7 @@ import { join, resolve } from "node:path";
 import * as harness from "../web/tests/harness.mjs";
 import { cpuSeconds, median } from "./processes.mjs";
 
-const sites = (process.argv[2] ?? "build-web/site").split(",").map((site) => resolve(site));
+const sites = (process.argv[2] ?? "build-web/test-site").split(",").map((site) => resolve(site));
 const runs = Number(process.argv[3] ?? 5);
 const shots = process.argv[4] && resolve(process.argv[4]);
 if (shots) mkdirSync(shots, { recursive: true });

@@ -7,10 +7,10 @@
 import Graph from "graphology";
 import Sigma from "sigma";
 
-import { number, plural } from "./numbers.js";
-import { clearSteps, showSteps } from "./steps.js";
-import { Look } from "./steps-ways.js";
-import { clearWhy, clickVertex, edgeMarked, hasMarks, startWhy, stopWhy, vertexMark } from "./why.js";
+import { number, plural } from "../numbers.js";
+import { clearFindPath, clickVertex, edgeMarked, hasMarks, startFindPath, stopFindPath, vertexMark } from "../panels/find-path.js";
+import { clearSteps, showSteps } from "../panels/steps.js";
+import { Look } from "../panels/walkthroughs.js";
 
 // The list names ListedStep components at first, and ListedStep more at
 // each "Show more", so that the keyboard reaches every one.
@@ -104,7 +104,7 @@ function canDraw() {
 
 export function clearDrawing() {
   drawings++;
-  stopWhy();
+  stopFindPath();
   layout?.terminate();
   layout = null;
   view.classList.remove("laying-out");
@@ -136,14 +136,14 @@ export function showDrawing(reply) {
     section.dataset.state = "too-large";
     summary.textContent = `This graph is too large to draw: it has more than ${number(reply.maxDrawnEdges)} edges.`;
     tools.hidden = view.hidden = side.hidden = true;
-    showSteps(reply);
+    showSteps(reply, drawLooks);
     limit.textContent = "Steps, Find vertex and the path between two vertices work on graphs of up to " +
       `${number(reply.maxDrawnEdges)} distinct edges.`;
     limit.hidden = false;
     return;
   }
   components = drawnComponents(reply.components);
-  showSteps(reply);
+  showSteps(reply, drawLooks);
   const vertices = components.reduce((sum, c) => sum + c.members.length, 0);
   const edgeCount = reply.edges.length / 2;
   const singletons = reply.components.length - 1 - vertices;
@@ -156,7 +156,7 @@ export function showDrawing(reply) {
     return;
   }
   showList();
-  startWhy(reply, { select, show: bringIntoView, refresh: () => renderer?.refresh({ skipIndexation: true }) });
+  startFindPath(reply, { select, show: bringIntoView, refresh: () => renderer?.refresh({ skipIndexation: true }) });
   if (!canDraw()) {
     summary.textContent = `${plural(vertices, "vertex", "vertices")} are joined by ${plural(edgeCount, "edge", "edges")}; ` +
       `${plural(singletons, "vertex", "vertices")} ${singletons === 1 ? "has" : "have"} no edge to another vertex.`;
@@ -347,7 +347,7 @@ const component = (leader) => components.find((c) => c.leader === leader);
 // Selects the component named by leader, or none for null; the marks of Find
 // and of a path go with it unless kept.
 function select(leader, keepMarks = false) {
-  if (!keepMarks) clearWhy();
+  if (!keepMarks) clearFindPath();
   selected = component(leader) ? leader : null;
   faded = schemeColour("--graph-faded");
   strong = schemeColour("--text");
@@ -372,12 +372,12 @@ function stepNode(look, data) {
   return data;
 }
 
-// Shows a step of the Steps panel, { vertices, edges } each a Look (see
-// steps-ways.js) by vertex and by edge in the count's order, or the finished
-// drawing for null. Only what changed since the last step goes to sigma, and
-// without a new indexation: a full refresh would process every vertex and
-// edge again.
-export function showStep(looks) {
+// Draws the looks of a step of the Steps panel, { vertices, edges } each a
+// Look (see panels/walkthroughs.js) by vertex and by edge in the count's
+// order, or the finished drawing for null. Only what changed since the last
+// step goes to sigma, and without a new indexation: a full refresh would
+// process every vertex and edge again.
+function drawLooks(looks) {
   const last = stepLooks;
   stepLooks = looks && { vertices: looks.vertices.slice(), edges: looks.edges.slice() };
   if (!renderer) return;
@@ -460,29 +460,8 @@ matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
   select(selected, true);  // the selection's and the marks' colours too
 });
 
-// For the page's tests: the drawn graph and where a graph point is on screen.
-Object.defineProperty(globalThis, "komponensDrawing", {
-  value: Object.freeze({
-    graph: () => renderer?.getGraph() ?? null,
-    graphToViewport: (point) => renderer.graphToViewport(point),
-    // What sigma draws for a vertex, its reducer applied: its colour and size.
-    shown: (node) => renderer.getNodeDisplayData(node),
-    // A vertex's radius on screen.
-    radius: (node) => renderer.scaleSize(renderer.getNodeDisplayData(node).size),
-    // Sigma's own refresh of the whole drawing, for the page's bench.
-    refresh: () => renderer?.refresh({ skipIndexation: true }),
-    // What sigma shows of each vertex and edge after the reducers, as one
-    // line a look: the vertices or edges that have it.
-    stepShown: () => {
-      if (!renderer) return null;
-      const graph = renderer.getGraph(), looks = new Map();
-      const add = (look, name) => looks.set(look, `${looks.get(look) ?? look}${name} `);
-      graph.forEachNode((node) => {
-        const { color, size } = renderer.getNodeDisplayData(node);
-        add(`vertex ${color} ${size}:`, node);
-      });
-      graph.forEachEdge((edge) => add(`edge ${renderer.getEdgeDisplayData(edge).color}:`, edge));
-      return [...looks.values()].sort();
-    },
-  }),
-});
+// Sigma, once the drawing is drawn, or null: what the test build of the site
+// lends the page's tests and bench (tests/site-hooks.js), as the canvas
+// hides it. The site's bundle takes from this module only what page.js
+// imports, so this stays out of the site.
+export const rendererForTests = () => renderer;

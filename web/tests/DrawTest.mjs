@@ -1,24 +1,21 @@
 // The page's drawing in Debian's Chromium: what is drawn against the edge
 // lists this test writes and komponens-count's members, the colours, the
 // limit, selecting a component by mouse and by keyboard, a phone's width and
-// the dark scheme, and screenshots of a drawing to be looked at when asked
-// for. The drawing's places and colours are read through the page's test
-// hook: WebGL pixels tell neither reliably.
+// the dark scheme. The drawing's places and colours are read through the
+// test build's hooks: WebGL pixels tell neither reliably.
 // Usage: node --test DrawTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
+//   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site)
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
 
 import * as harness from "./harness.mjs";
-import { counterOutput } from "./harness.mjs";
 import { lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
-const site = resolve(process.env.KOMPONENS_SITE);
+const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-draw-"));
 
 const file = (name) => join(dir, `${name}.txt`);
@@ -32,13 +29,8 @@ function expected(name) {
   return { edges, vertices };
 }
 
-// komponens-count's members lines of the components of more than one
-// vertex, largest first, ties by the smallest vertex.
-function counterComponents(name) {
-  const lines = counterOutput(counter, file(name), "--members").toString("utf8").split("\n").slice(1, -1);
-  return lines.map((line) => line.split(" ")).filter((members) => members.length > 1)
-    .sort((a, b) => b.length - a.length || Number(a[0]) - Number(b[0])).map((members) => members.join(" "));
-}
+// komponens-count's members lines of the components drawn.
+const counterComponents = (name) => harness.drawnComponents(counter, file(name));
 
 let page;
 let problems;  // script errors and refusals of the page's security policy
@@ -57,7 +49,8 @@ after(() => close?.());
 // a minute, a busy machine's time for 10,000 vertices.
 async function countAndDraw(name) {
   await harness.countChosen(page, file(name));
-  await page.waitForSelector('#graph[data-state="drawn"], #graph[data-state="too-large"]', { timeout: 60_000 });
+  await page.waitForSelector('#graph[data-state="drawn"], #graph[data-state="too-large"]',
+                             { timeout: harness.waitMs(60_000) });
 }
 
 // The drawing as the renderer holds it: each vertex's colour and component,
@@ -160,7 +153,6 @@ test("clicking a vertex selects its component and lists its members; Esc and emp
     const size = line.split(" ").length;
     assert.equal(await page.$eval("#selection-heading", (h) => h.textContent),
                  `Component of ${size.toLocaleString("en")} vertices`);
-    if (vertex === 3005) await harness.screenshot(page, "draw-desktop-light-selected-click");
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => document.getElementById("selection").hidden);
   }
@@ -201,17 +193,11 @@ test("by keyboard alone: Tab to the list, Enter selects a component, Esc ends it
 test("a click anywhere on a vertex's disc selects it, a hub's centre among its edges too", async () => {
   await countAndDraw("star");
   await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
-  // The hub's place after Fit to view, once the camera is still: two frames
-  // apart, the hub in one place. Two clicks in a row are a double click,
-  // which zooms in too.
+  // The hub's place after Fit to view, once the camera is still. Two clicks
+  // in a row are a double click, which zooms in too.
   const fitHub = async () => {
     await page.click("#graph-fit");
-    await page.waitForFunction(async () => {
-      const at = () => JSON.stringify(komponensDrawing.graphToViewport(komponensDrawing.graph().getNodeAttributes("1")));
-      const before = at();
-      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-      return at() === before;
-    });
+    await harness.cameraStill(page);
     return harness.screenPlace(page, 1);
   };
   // Every whole pixel (a click lands on one) whose centre is on the disc.
@@ -259,10 +245,6 @@ test("by keyboard every component is in reach: Show 100 more at the list's end, 
     await page.focus("#component-list li:last-child button");
     await page.keyboard.press("Tab");
     assert.equal(await page.evaluate(() => document.activeElement.closest("#component-more") !== null), true);
-    if (shown === 200) {
-      await page.evaluate(() => document.getElementById("component-more").scrollIntoView({ block: "center" }));
-      await harness.screenshot(page, "draw-desktop-light-show-more");
-    }
     await page.keyboard.press("Enter");
     await page.waitForFunction((n) => document.querySelectorAll("#component-list li").length === n, {}, shown);
     assert.deepEqual(await listed(), names.slice(0, shown));
@@ -278,9 +260,7 @@ test("by keyboard every component is in reach: Show 100 more at the list's end, 
 test("Save picture saves the drawing as a PNG of the drawing's size", async () => {
   await countAndDraw("ten-stars");
   await page.click("#graph-save");
-  const saved = join(dir, "komponens-graph.png");
-  for (let i = 0; i < 100 && !existsSync(saved); i++) await sleep(50);
-  const png = readFileSync(saved);
+  const png = await harness.downloaded(join(dir, "komponens-graph.png"));
   assert.ok(png.subarray(1, 4).equals(Buffer.from("PNG")), "not a PNG");
   const layer = await page.$eval("#graph-view canvas", (canvas) => [canvas.width, canvas.height]);
   assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], layer);
@@ -301,8 +281,7 @@ const looks = () => page.evaluate(() => {
 
 // One count at each width (a phone's viewport reloads the page), looked at
 // in both schemes: the drawing takes the scheme's colours without a new
-// layout, and the list selects at either width. The screenshots, when asked
-// for, are taken once the camera has stopped.
+// layout, and the list selects at either width.
 test("at a desktop's and a phone's width, light and dark: the scheme's colours in the same places, and a selection", async () => {
   const components = counterComponents("big-and-small");
   for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
@@ -326,19 +305,9 @@ test("at a desktop's and a phone's width, light and dark: the scheme's colours i
         before = after;
       }
       await page.keyboard.press("Escape");
-      await page.$eval("#graph-fit", (button) => button.click());
-      await page.evaluate(() => document.getElementById("graph").scrollIntoView());
-      if (harness.shots) {
-        await harness.cameraStill(page);
-        await harness.screenshot(page, name);
-      }
       await page.$eval("#component-list li:nth-child(2) button", (button) => button.click());
       await page.waitForFunction(() => !document.getElementById("selection").hidden);
       assert.equal(await panelMembers(), components[1], `${name}: the second component's members`);
-      if (harness.shots) {
-        await harness.cameraStill(page);
-        await harness.screenshot(page, `${name}-selected`, { fullPage: true });
-      }
     }
   }
   await page.emulateMediaFeatures([]);

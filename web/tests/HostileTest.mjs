@@ -3,14 +3,14 @@
 // changed or replaced while its count runs or after it, drops of folders
 // and of several files, and a small link that inflates to gigabytes.
 // Usage: node --test HostileTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for the
+//   screenshots of what only this test's stand-ins reach: scripts/screenshots)
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
 import { constants, deflateRawSync } from "node:zlib";
 
 import * as harness from "./harness.mjs";
@@ -181,7 +181,7 @@ test("a file of 2 GiB and more is counted, read in blocks", async (t) => {
     await harness.choose(page, path);
     const start = performance.now();
     await page.click("#count");
-    assert.equal(await dialogWithin(page, 30_000), harness.countLine(counter, path));
+    assert.equal(await dialogWithin(page, harness.waitMs(30_000)), harness.countLine(counter, path));
     t.diagnostic(`2 GiB + 1 byte counted in ${Math.round(performance.now() - start)} ms`);
   } finally {
     await closePage(page);
@@ -340,10 +340,9 @@ test("a file edited or deleted after its count: its results are withdrawn on foc
     // Downloads keep their order: had a withdrawn result been saved, it would
     // hold this name and the members saved now another.
     await page.click("#download");
-    const saved = join(downloads, "komponens-members.txt");
-    for (const end = Date.now() + 30_000; !existsSync(saved) && Date.now() < end;) await sleep(50);
+    const saved = await harness.downloaded(join(downloads, "komponens-members.txt"));
     const members = harness.counterOutput(counter, fine, "--members");
-    assert.ok(readFileSync(saved).equals(members.subarray(members.indexOf(10) + 1)),
+    assert.ok(saved.equals(members.subarray(members.indexOf(10) + 1)),
               "the members of a withdrawn result were downloaded");
   } finally {
     await cdp.detach();
@@ -389,7 +388,7 @@ function inflatesTo(unit, size) {
   return Buffer.concat([first, ...Array(blocks - 1).fill(next), deflateRawSync(Buffer.alloc(0))]);
 }
 
-const LongAddressMs = 180_000;
+const LongAddressMs = harness.waitMs(180_000);
 
 test("a small link that inflates to gigabytes is refused in little more memory than one never inflated", async (t) => {
   // The renderers' peaks, from the kernel: what the page took at its worst.

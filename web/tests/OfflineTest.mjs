@@ -5,7 +5,8 @@
 // Chromium finds nothing against installing it; and no request leaves the
 // origin, the service worker's own included.
 // Usage: node --test OfflineTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
+//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for the
+//   screenshots of what only this test's stand-ins reach: scripts/screenshots)
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";

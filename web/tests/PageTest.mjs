@@ -2,16 +2,13 @@
 // chosen with the file input or dropped, Count pressed, the dialog read; the
 // sizes table and the members download against komponens-count; keyboard
 // use; a 5,000,000-line file; and every request the page makes.
-// Screenshots go to KOMPONENS_SHOTS, to be looked at, when it is set.
 // Usage: node --test PageTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS)
+//   with KOMPONENS_COUNT and KOMPONENS_SITE
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, statSync, unlinkSync, writeFileSync,
-         existsSync } from "node:fs";
+import { mkdirSync, mkdtempSync, statSync, unlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, beforeEach, test } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
 
 import { randomPairs, writeCases } from "./cases.mjs";
 import * as harness from "./harness.mjs";
@@ -148,11 +145,9 @@ test("the chart has a mark for every size, and Download members saves the counte
 
   await page.click("#download");
   const saved = join(downloads, "komponens-members.txt");
-  // Saved under its own name only once whole; a busy machine may take a while.
-  for (const end = Date.now() + 30_000; !existsSync(saved) && Date.now() < end;) await sleep(50);
   const members = counterOutput(counter, path, "--members");
   const want = members.subarray(members.indexOf(10) + 1);  // all after the count line
-  assert.ok(readFileSync(saved).equals(want), "the downloaded members differ from komponens-count --members");
+  assert.ok((await harness.downloaded(saved)).equals(want), "the downloaded members differ from komponens-count --members");
   unlinkSync(saved);
 });
 
@@ -361,34 +356,12 @@ test("\"Counting…\" shows for a count longer than a quarter of a second, and o
   }
 });
 
-test("screenshots at a desktop's and a phone's width, light and dark, before and after a count",
-     { skip: !harness.shots && "no KOMPONENS_SHOTS: screenshots only when asked for" }, async () => {
-  const path = join(casesDir, "random-small-graph.txt");
-  for (const scheme of ["light", "dark"]) {
-    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-    for (const [width, height, name] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
-      await page.setViewport({ width, height });
-      await page.reload({ waitUntil: "networkidle0" });
-      await harness.screenshot(page, `${name}-${scheme}-before`);
-      await choose(path);
-      await page.click("#count");
-      await dialogText();
-      await harness.screenshot(page, `${name}-${scheme}-dialog`);
-      await closeDialog();
-      await harness.screenshot(page, `${name}-${scheme}-after`, { fullPage: true });
-    }
-  }
-  await page.emulateMediaFeatures([]);
-  await page.setViewport({ width: 1100, height: 800 });
-});
-
 test("opened from file://, the page says that it must be served", async () => {
   const local = await browser.newPage();
   await local.goto(`file://${join(site, "index.html")}`);
   assert.equal(await local.$eval("#served", (notice) => getComputedStyle(notice).display), "block");
   assert.match(await local.$eval("#served", (notice) => notice.textContent), /python3 -m http\.server/);
   assert.equal(await local.$eval("#count-form", (form) => getComputedStyle(form).display), "none");
-  await harness.screenshot(local, "desktop-light-file-url");
   await local.close();
 });
 

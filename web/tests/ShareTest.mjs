@@ -3,7 +3,7 @@
 // komponens-count on those bytes), the side Count counts, the line left on
 // the page after the dialog, and links opened in a fresh page.
 // Usage: node --test ShareTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
+//   with KOMPONENS_COUNT and KOMPONENS_SITE
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -275,33 +275,4 @@ test("a damaged link says it could not be read and counts nothing; a file over 6
   writeFileSync(large, readFileSync(large).subarray(1));
   await harness.choose(page, large);
   assert.equal((await openLink(await copyLink(page))).text, countLine(large));
-});
-
-test("screenshots of the tabs, the typed edges, the result line and the link message",
-     { skip: !harness.shots && "no KOMPONENS_SHOTS: screenshots only when asked for" }, async () => {
-  const text = readFileSync(caseFile("two-components.txt"), "utf8");
-  for (const scheme of ["light", "dark"]) {
-    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-    for (const [width, height, name] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
-      await page.setViewport({ width, height });
-      await page.goto(`${origin}/`, { waitUntil: "networkidle0" });
-      await typeEdges(page, text);
-      await countNow(page);
-      await copyLink(page);
-      await harness.screenshot(page, `${name}-${scheme}-typed`, { fullPage: true });
-      // A link whose bytes cannot be shown as text, opened.
-      await harness.choose(page, caseFile("non-utf8-after-pair.txt"));
-      const link = await copyLink(page);
-      const fresh = await newPage();
-      await fresh.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-      await fresh.setViewport({ width, height });
-      await fresh.goto(link);
-      await harness.dialogText(fresh);
-      await harness.closeDialog(fresh);
-      await harness.screenshot(fresh, `${name}-${scheme}-link`, { fullPage: true });
-      await fresh.close();
-    }
-  }
-  await page.emulateMediaFeatures([]);
-  await page.setViewport({ width: 1100, height: 800 });
 });

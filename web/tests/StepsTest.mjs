@@ -2,10 +2,9 @@
 // end on the dialog's count, a jump shows what stepping shows (in the text
 // and in what sigma draws), the search's components are komponens-count's
 // members, a long file steps through its first pairs, the keyboard alone
-// works it, a slow sort can be cancelled, and screenshots of each way half
-// way through.
+// works it, a slow sort can be cancelled, and the page without WebGL.
 // Usage: node --test StepsTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for screenshots)
+//   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site)
 import assert from "node:assert/strict";
 import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -13,10 +12,10 @@ import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 
 import * as harness from "./harness.mjs";
-import { counterComponents, lists } from "./shapes.mjs";
+import { lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
-const site = resolve(process.env.KOMPONENS_SITE);
+const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-steps-"));
 
 let server;
@@ -24,29 +23,11 @@ let page;
 let problems;  // script errors and refusals of the page's security policy
 let close;
 
-// Each shape's file, with some pairs split over two lines and some blank
-// lines between pairs, so that a pair's line is not its place; the line of
-// each pair, that of its second number.
-const pairLines = {};
-for (const [name, pairs] of Object.entries(lists)) {
-  const text = [];
-  let line = 1;
-  pairLines[name] = pairs.map(([a, b], i) => {
-    if (i % 5 === 2) {
-      text.push("\n");
-      line++;
-    }
-    if (i % 7 === 3) {
-      text.push(`${a}\n${b}\n`);
-      line += 2;
-      return line - 1;
-    }
-    text.push(`${a} ${b}\n`);
-    return line++;
-  });
-  writeFileSync(join(dir, `${name}.txt`), text.join(""));
-}
+// Each shape's file, its lines varied so that a pair's line is not its
+// place; the line of each pair.
 const file = (name) => join(dir, `${name}.txt`);
+const pairLines = Object.fromEntries(Object.entries(lists).map(([name, pairs], i) =>
+  [name, harness.writeVariedLines(file(name), pairs, 200 + i)]));
 
 before(async () => {
   ({ server, page, problems, close } = await harness.openSite(site, dir));
@@ -62,6 +43,19 @@ async function countAndDraw(path) {
 }
 
 const stepText = () => page.$eval("#steps-text", (p) => p.textContent);
+
+// Every step's text of the way shown, read as the panel shows it at each
+// place of the slider; the panel is left on its last step.
+const stepTexts = () => page.evaluate(() => {
+  const slider = document.getElementById("steps-slider");
+  const texts = [];
+  for (let k = 0; k <= Number(slider.max); k++) {
+    slider.value = String(k);
+    slider.dispatchEvent(new Event("input", { bubbles: true }));
+    texts.push(document.getElementById("steps-text").textContent);
+  }
+  return texts;
+});
 const stepsCount = (text) => Number(text.match(/: ([\d,]+) components?\.$/)[1].replaceAll(",", ""));
 
 // Opens a way's tab and waits until its steps are there.
@@ -115,20 +109,20 @@ function searchComponents(texts) {
 }
 
 test("both ways end on the dialog's count, jump exactly, and the search finds the counter's components", async () => {
-  // big-and-small last: the test of playing goes on from its count.
   for (const name of ["sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit", "big-and-small"]) {
     const count = await countAndDraw(file(name));
     for (const way of ["pairs", "search"]) {
       await openWay(way);
-      const texts = await page.evaluate(() => komponensSteps.texts());
+      const opened = await stepText();
+      const texts = await stepTexts();
       assert.equal(stepsCount(texts.at(-1)), count, `${name}, ${way}: the last step's count`);
-      assert.equal(await stepText(), texts.at(-1), `${name}, ${way}: the panel opens on the last step`);
+      assert.equal(opened, texts.at(-1), `${name}, ${way}: the panel opens on the last step`);
       const last = texts.length - 1;
       if (way === "pairs") {
         assert.deepEqual(texts.slice(1).map((text) => Number(text.match(/^Line ([\d,]+): /)?.[1].replaceAll(",", ""))),
                          pairLines[name], `${name}: each pair's line`);
       }
-      else assert.deepEqual(searchComponents(texts), counterComponents(counter, file(name)), `${name}: components`);
+      else assert.deepEqual(searchComponents(texts), harness.drawnComponents(counter, file(name)), `${name}: components`);
       if (last >= 3) {
         // Half-way on every shape, and step 1, next to the start, once.
         for (const k of name === "big-and-small" ? [1, Math.floor(last / 2)] : [Math.floor(last / 2)]) {
@@ -137,12 +131,11 @@ test("both ways end on the dialog's count, jump exactly, and the search finds th
       }
       await page.click("#steps-end");
     }
-    await openWay("pairs");
   }
 });
 
 test("playing at 1,000 steps a second reaches the end and tells a screen reader at most once a second", async () => {
-  // big-and-small, counted by the test before.
+  await countAndDraw(file("big-and-small"));
   await openWay("pairs");
   await page.$eval("#steps-speed", (input) => { input.value = "1000"; });
   await page.evaluate(() => {
@@ -152,11 +145,11 @@ test("playing at 1,000 steps a second reaches the end and tells a screen reader 
   });
   const started = Date.now();
   await page.click("#steps-play");
-  await page.waitForFunction(() => document.getElementById("steps-play").textContent === "Play", { timeout: 60_000 });
+  await page.waitForFunction(() => document.getElementById("steps-play").textContent === "Play", { timeout: harness.waitMs(60_000) });
   const seconds = (Date.now() - started) / 1000;
-  const texts = await page.evaluate(() => komponensSteps.texts());
-  assert.equal(await stepText(), texts.at(-1));
   assert.ok(await page.evaluate(() => window.liveChanges) <= seconds + 2, "the live region flooded");
+  const ended = await stepText();
+  assert.equal(ended, (await stepTexts()).at(-1));
 });
 
 test("a file of more pairs than are stepped says how many are left out and ends on the count so far", async () => {
@@ -192,7 +185,7 @@ test("by keyboard alone: into the panel, Home, arrows, Space plays and pauses, E
   for (let i = 0; i < 40 && !(await inPanel()); i++) await page.keyboard.press("Tab");
   assert.ok(await inPanel(), "Tab never reached the Steps panel");
   await page.keyboard.press("Tab");  // off the tabs, onto the controls
-  const texts = await page.evaluate(() => komponensSteps.texts());
+  const texts = await stepTexts();
   await page.keyboard.press("Home");
   assert.equal(await stepText(), texts[0]);
   await page.keyboard.press("ArrowRight");
@@ -261,10 +254,7 @@ test("a slow sort says so, and Cancel stops it", async () => {
 });
 
 test("without WebGL, Steps still gives each step's text, the queue and the pseudo-code", async () => {
-  const plain = await harness.launchBrowser(join(dir, "profile-no-webgl"), ["--disable-webgl"]);
-  const troubles = [];
-  try {
-    const bare = await harness.openPage(plain, server.origin, { problems: troubles });
+  const troubles = await harness.withoutWebGL(join(dir, "profile-no-webgl"), server.origin, async (bare) => {
     await harness.countChosen(bare, file("ten-stars"));
     await bare.waitForSelector('#graph[data-state="no-picture"]');
     const shown = () => bare.evaluate(() => ({
@@ -275,7 +265,7 @@ test("without WebGL, Steps still gives each step's text, the queue and the pseud
     await bare.click("#steps-start");
     await bare.click("#steps-forward");
     assert.deepEqual(await shown(), {
-      text: "Line 1: 1 – 2 joins a component of 1 vertex and one of 1: 9,999 components.",
+      text: `Line ${pairLines["ten-stars"][0]}: 1 – 2 joins a component of 1 vertex and one of 1: 9,999 components.`,
       queue: null, line: "join them; components ← components − 1",
     });
     await bare.click("#steps-search-tab");
@@ -287,31 +277,8 @@ test("without WebGL, Steps still gives each step's text, the queue and the pseud
       text: "Vertex 1, not yet seen, starts component 1; taken off the queue, it puts 3, 4 and 2 on the queue: 1 component.",
       queue: "Queue: 3 4 2", line: "components ← components + 1",
     });
-  } finally {
-    await plain.close();
-  }
+  });
   assert.deepEqual(troubles, []);
-});
-
-test("screenshots of each way half way, desktop and phone, light and dark", { skip: !harness.shots }, async () => {
-  for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
-    await page.setViewport({ width, height, isMobile: device === "phone", hasTouch: device === "phone" });
-    await countAndDraw(file("big-and-small"));
-    for (const way of ["pairs", "search"]) {
-      await openWay(way);
-      const last = await page.$eval("#steps-slider", (slider) => Number(slider.max));
-      await jump(Math.floor(last / 2));
-      for (const scheme of ["light", "dark"]) {
-        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-        await page.$eval("#graph-fit", (button) => button.click());
-        await harness.cameraStill(page);
-        await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
-        await harness.screenshot(page, `steps-${device}-${scheme}-${way}`, { fullPage: device === "phone" });
-      }
-    }
-  }
-  await page.emulateMediaFeatures([]);
-  await page.setViewport({ width: 1100, height: 800 });
 });
 
 test("nothing the steps did raised an error or broke the security policy", () => {

@@ -4,57 +4,22 @@
 // finds) and "not joined" against komponens-count's members; Find, the marks
 // in the drawing, the mouse, the keyboard alone, and the page without WebGL.
 // Usage: node --test WhyTest.mjs
-//   with KOMPONENS_COUNT and KOMPONENS_SITE (and KOMPONENS_SHOTS for
-//   screenshots of a path and of the page without WebGL)
+//   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site)
 import assert from "node:assert/strict";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
 
 import * as harness from "./harness.mjs";
-import { counterOutput, random } from "./harness.mjs";
+import { random } from "./harness.mjs";
 import { lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
-const site = resolve(process.env.KOMPONENS_SITE);
-const shots = harness.shots;
+const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-why-"));
 const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"];
 const RangeText = "Vertex numbers run from 1 to 10,000.";
-
-// The pairs written as a file whose lines vary as real files do: most plain,
-// some after a blank line, some split over two lines, some ending in CR LF,
-// some long with text after the pair (past the reader's fast path). Each
-// edge's line is where the second number of its first pair stands.
-function layOut(pairs, seed) {
-  const next = random(seed);
-  const parts = [];
-  const lineOf = new Map();
-  let line = 1;
-  for (const [a, b] of pairs) {
-    if (next() < 0.05) {
-      parts.push("\n");
-      line++;
-    }
-    const form = next();
-    if (form < 0.1) {
-      parts.push(`${a}\n${b}\n`);
-      line++;
-    } else if (form < 0.2) {
-      parts.push(`${a} ${b}\r\n`);
-    } else if (form < 0.25) {
-      parts.push(`   ${a}\t\t${b}    and what the file says of it\n`);
-    } else {
-      parts.push(`${a} ${b}\n`);
-    }
-    const key = edgeKey(a, b);
-    if (a !== b && !lineOf.has(key)) lineOf.set(key, line);
-    line++;
-  }
-  return { text: parts.join(""), lineOf };
-}
 
 const edgeKey = (a, b) => (a < b ? `${a} ${b}` : `${b} ${a}`);
 const file = (name) => join(dir, `${name}.txt`);
@@ -85,21 +50,23 @@ function distance(pairs, from, to) {
   return Infinity;
 }
 
-// komponens-count's members lines, each as its vertices.
-function counterComponents(name) {
-  const lines = counterOutput(counter, file(name), "--members").toString("utf8").split("\n").slice(1, -1);
-  return lines.map((line) => line.split(" ").map(Number));
-}
+const counterComponents = (name) => harness.counterComponents(counter, file(name));
 
 let server;
 let page;
 let problems;  // script errors and refusals of the page's security policy
 let close;
 
+// Each shape's file, its lines varied, and the line of each edge: where the
+// second number of its first pair stands.
 before(async () => {
   [...Shapes, "limit-plus-one"].forEach((name, i) => {
-    shapes[name] = layOut(lists[name], 100 + i);
-    writeFileSync(file(name), shapes[name].text);
+    const lines = harness.writeVariedLines(file(name), lists[name], 100 + i);
+    const lineOf = new Map();
+    lists[name].forEach(([a, b], k) => {
+      if (a !== b && !lineOf.has(edgeKey(a, b))) lineOf.set(edgeKey(a, b), lines[k]);
+    });
+    shapes[name] = { lineOf };
   });
   ({ server, page, problems, close } = await harness.openSite(site, dir));
 });
@@ -274,29 +241,8 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
   assert.notEqual((await shown(busiest)).color, hex(text));
 });
 
-// Each width once (a phone's viewport reloads the page), both schemes; only
-// when asked, as they are for looking at and take a while.
-test("screenshots of a path, desktop and phone, light and dark", { skip: !shots && "no KOMPONENS_SHOTS: screenshots only when asked for" }, async () => {
-  for (const [width, height, device] of [[1100, 800, "desktop"], [390, 844, "phone"]]) {
-    await page.setViewport({ width, height, isMobile: device === "phone", hasTouch: device === "phone" });
-    await count(page, "big-and-small", true);
-    await askPath(page, "17", "1100");
-    for (const scheme of ["light", "dark"]) {
-      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-      await page.evaluate(() => document.getElementById("graph").scrollIntoView());
-      await sleep(600);  // the camera's move
-      await page.screenshot({ path: join(shots, `why-${device}-${scheme}-path.png`), fullPage: device === "phone" });
-    }
-  }
-  await page.emulateMediaFeatures([]);
-  await page.setViewport({ width: 1100, height: 800 });
-});
-
 test("without WebGL: no picture and says so, its tools hidden, the rest works as text", async () => {
-  const plain = await harness.launchBrowser(join(dir, "profile-no-webgl"), ["--disable-webgl"]);
-  const troubles = [];
-  try {
-    const bare = await harness.openPage(plain, server.origin, { problems: troubles });
+  const troubles = await harness.withoutWebGL(join(dir, "profile-no-webgl"), server.origin, async (bare) => {
     for (const name of ["ten-stars", "big-and-small"]) {
       await count(bare, name);
       await bare.waitForSelector('#graph[data-state="no-picture"]');
@@ -309,16 +255,12 @@ test("without WebGL: no picture and says so, its tools hidden, the rest works as
     for (const hidden of ["#graph-fit", "#graph-save", "#graph-view"]) assert.equal(await visible(hidden), false, hidden);
     assert.equal(await bare.$$eval("#graph canvas", (canvases) => canvases.length), 0);
 
-    const components = counterComponents("big-and-small");
     await bare.click("#component-list li:nth-child(2) button");
-    assert.equal(await bare.$eval("#selection-members", (p) => p.textContent), components
-      .filter((c) => c.length > 1).sort((a, b) => b.length - a.length || a[0] - b[0])[1].join(" "));
+    assert.equal(await bare.$eval("#selection-members", (p) => p.textContent),
+                 harness.drawnComponents(counter, file("big-and-small"))[1]);
     assert.match(await askFind(bare, "4001"), /^Vertex 4001 has 7 neighbours: 4002, /);
-    checkPath("big-and-small", 1, 1200, await askPath(bare, "1", "1200"), components);
-    if (shots) await bare.screenshot({ path: join(shots, "why-desktop-light-no-webgl.png"), fullPage: true });
-  } finally {
-    await plain.close();
-  }
+    checkPath("big-and-small", 1, 1200, await askPath(bare, "1", "1200"), counterComponents("big-and-small"));
+  });
   assert.deepEqual(troubles, []);
 });
 

@@ -1,14 +1,17 @@
 // What the page's tests and benchmarks share: the site from a static server
-// on 127.0.0.1, Debian's Chromium launched headless, the few steps every
-// check takes on a page (choose or drop a file, press Count, read and close
-// the dialog) on a page opened on the site and watched for errors, where a
-// vertex is drawn and when the camera stops,
-// komponens-count's output, a seeded generator, and screenshots taken only
-// when asked for.
+// on 127.0.0.1, Debian's Chromium launched headless (and one without WebGL),
+// the few steps every check takes on a page (choose or drop a file, press
+// Count, read and close the dialog, wait for a download) on a page opened on
+// the site and watched for errors, where a vertex is drawn and when the
+// camera stops, komponens-count's output and components, files of pairs
+// whose lines vary, a seeded generator, how long a long wait may be, and
+// screenshots taken only when asked for.
 import { spawnSync } from "node:child_process";
-import { createReadStream, existsSync, mkdirSync, rmSync, statSync, utimesSync, writeFileSync } from "node:fs";
+import { createReadStream, existsSync, mkdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync }
+  from "node:fs";
 import { createServer } from "node:http";
 import { extname, join, resolve } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 
 import puppeteer from "puppeteer-core";
 
@@ -46,6 +49,12 @@ export async function serveSite(site) {
   };
   return handle;
 }
+
+// A long wait's bound: ms on a machine like the one the tests are written on,
+// times KOMPONENS_WAIT_FACTOR (1 unless set), which a slow machine raises.
+const WaitFactor = Number(process.env.KOMPONENS_WAIT_FACTOR ?? 1);
+if (!(WaitFactor > 0)) throw new Error(`KOMPONENS_WAIT_FACTOR is not a positive number: ${process.env.KOMPONENS_WAIT_FACTOR}`);
+export const waitMs = (ms) => ms * WaitFactor;
 
 // Debian's Chromium, headless, with a profile of its own in profileDir, and
 // nothing that calls home. WebGL runs on SwiftShader, unless a flag given in
@@ -99,6 +108,20 @@ export async function openPage(browser, origin, { problems = [], downloads, prep
   return page;
 }
 
+// A page of a Chromium of its own that gives the page no WebGL, its profile
+// in profileDir, opened on origin and handed to use(page); the browser ends
+// after it, whatever happens. What the page got wrong (see openPage).
+export async function withoutWebGL(profileDir, origin, use) {
+  const browser = await launchBrowser(profileDir, ["--disable-webgl"]);
+  const problems = [];
+  try {
+    await use(await openPage(browser, origin, { problems }));
+  } finally {
+    await browser.close();
+  }
+  return problems;
+}
+
 // startSite and a page from openPage (options as its), its problems in
 // problems.
 export async function openSite(site, dir, options = {}) {
@@ -123,6 +146,49 @@ export function counterOutput(counter, path, ...options) {
 
 // komponens-count's first line for the file at path, without its LF.
 export const countLine = (counter, path) => counterOutput(counter, path).toString("utf8").replace(/\n$/, "");
+
+// komponens-count's components of the file at path, each its vertices
+// ascending, in the order of their smallest vertex.
+export const counterComponents = (counter, path) => counterOutput(counter, path, "--members").toString("utf8")
+  .split("\n").slice(1, -1).map((line) => line.split(" ").map(Number));
+
+// komponens-count's members lines of the components a drawing holds, those of
+// more than one vertex, in the drawing's order: largest first, ties by the
+// smallest vertex.
+export const drawnComponents = (counter, path) => counterComponents(counter, path)
+  .filter((members) => members.length > 1).sort((a, b) => b.length - a.length || a[0] - b[0])
+  .map((members) => members.join(" "));
+
+// Writes pairs ([a, b] each) to path as a file whose lines vary as real
+// files do: most plain, some after a blank line, some split over two lines,
+// some ending in CR LF, some long with text after the pair (past the
+// reader's fast path), as the seeded generator picks. Each pair's line, that
+// of its second number.
+export function writeVariedLines(path, pairs, seed) {
+  const next = random(seed);
+  const parts = [];
+  let line = 1;
+  const lines = pairs.map(([a, b]) => {
+    if (next() < 0.05) {
+      parts.push("\n");
+      line++;
+    }
+    const form = next();
+    if (form < 0.1) {
+      parts.push(`${a}\n${b}\n`);
+      line++;
+    } else if (form < 0.2) {
+      parts.push(`${a} ${b}\r\n`);
+    } else if (form < 0.25) {
+      parts.push(`   ${a}\t\t${b}    and what the file says of it\n`);
+    } else {
+      parts.push(`${a} ${b}\n`);
+    }
+    return line++;
+  });
+  writeFileSync(path, parts.join(""));
+  return lines;
+}
 
 export async function dialogText(page) {
   await page.waitForSelector("dialog#message[open]");
@@ -183,6 +249,14 @@ export function rewrite(path, text) {
   utimesSync(path, later, later);
 }
 
+// The file a download saves at path, once there, waited for as a busy
+// machine may take; Chromium gives it that name only once it is whole.
+export async function downloaded(path) {
+  for (const end = Date.now() + waitMs(30_000); !existsSync(path) && Date.now() < end;) await sleep(50);
+  if (!existsSync(path)) throw new Error(`no download at ${path}`);
+  return readFileSync(path);
+}
+
 // The place of vertex on page's screen, in the page's coordinates, and its
 // radius as drawn. The drawing starts inside the view's border.
 export function screenPlace(page, vertex) {
@@ -221,7 +295,8 @@ export function random(seed) {
 }
 
 // The folder for screenshots to be looked at, KOMPONENS_SHOTS, or null when
-// none were asked for.
+// none were asked for: scripts/screenshots sets it for the tests that shoot
+// what only their stand-ins reach.
 export const shots = process.env.KOMPONENS_SHOTS ? resolve(process.env.KOMPONENS_SHOTS) : null;
 if (shots) mkdirSync(shots, { recursive: true });
 

@@ -1,11 +1,7 @@
-// The drawing's shapes, which the drawing's and the steps' tests count: each
-// list is pairs [a, b], written to its file one line a pair.
-import { writeFileSync } from "node:fs";
-import { join } from "node:path";
+// The drawing's shapes, which the drawing's, Find's and the steps' tests
+// count: each list is pairs [a, b].
+import { random } from "./harness.mjs";
 
-import { counterOutput, random } from "./harness.mjs";
-
-// Each list is pairs [a, b]; its file has one line a pair.
 export const run = (first, count) => Array.from({ length: count }, (_, i) => first + i);
 const path = (vertices) => vertices.slice(1).map((v, i) => [vertices[i], v]);
 const star = (centre, leaves) => leaves.map((v) => [centre, v]);
@@ -43,19 +39,3 @@ export const lists = {
   })(),
 };
 lists["limit-plus-one"] = [...lists.limit, [9999, 10_000]];
-
-// Writes each list to dir; the path of a list's file.
-export function writeLists(dir) {
-  for (const [name, pairs] of Object.entries(lists)) {
-    writeFileSync(join(dir, `${name}.txt`), pairs.map(([a, b]) => `${a} ${b}\n`).join(""));
-  }
-  return (name) => join(dir, `${name}.txt`);
-}
-
-// komponens-count's members lines of the components of more than one
-// vertex, largest first, ties by the smallest vertex.
-export function counterComponents(counter, path) {
-  const lines = counterOutput(counter, path, "--members").toString("utf8").split("\n").slice(1, -1);
-  return lines.map((line) => line.split(" ")).filter((members) => members.length > 1)
-    .sort((a, b) => b.length - a.length || Number(a[0]) - Number(b[0])).map((members) => members.join(" "));
-}

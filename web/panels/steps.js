@@ -1,11 +1,10 @@
 // The Steps panel below the drawing: how the components are found, step by
-// step, in two ways (steps-ways.js): pair by pair in the file's order, and
+// step, in two ways (walkthroughs.js): pair by pair in the file's order, and
 // the search the window counts with, which the engine runs in a worker of
 // its own when its tab is first opened. Steps show in the drawing when there
 // is one and as text, a queue and pseudo-code whether or not there is.
-import { showStep } from "./draw.js";
-import { number } from "./numbers.js";
-import { PseudoCode, pairByPair, theSearch } from "./steps-ways.js";
+import { number } from "../numbers.js";
+import { PseudoCode, pairByPair, theSearch } from "./walkthroughs.js";
 
 const MaxVertex = 10_000;
 const MaxSteppedPairs = 100_000;  // see Binding.cpp
@@ -48,17 +47,21 @@ let drawFrame = 0;     // a drawing asked for the next frame
 let drawReady = 0;     // the earliest time for the next drawing
 let drawWanted = false; // a step shown since the last drawing began
 let looks = null;      // { vertices, edges }, reused from step to step
+let drawLooks = null;  // what draws a step's looks in the drawing
 
 const current = () => ways[way];
 
-// counted: a count's reply (see Binding.cpp).
-export function showSteps(counted) {
+// counted: a count's reply (see Binding.cpp). draw(looks) draws a step's
+// looks ({ vertices, edges }, or null for the finished drawing) in the
+// drawing, and does nothing without a picture.
+export function showSteps(counted, draw) {
   clearSteps();
   // The drawing says in its own line what the steps work on.
   if (!counted.drawable) return;
   section.hidden = false;
   body.hidden = false;
   reply = counted;
+  drawLooks = draw;
   looks = { vertices: new Uint8Array(MaxVertex + 1), edges: new Uint8Array(reply.edges.length / 2) };
   ways = { pairs: pairByPair(reply.pairs, reply.pairLines, reply.pairCount, reply.edges) };
   at = { pairs: ways.pairs.steps - 1 };
@@ -71,7 +74,7 @@ export function clearSteps() {
   cancelAnimationFrame(drawFrame);
   drawFrame = 0;
   drawWanted = false;
-  reply = null;
+  reply = drawLooks = null;
   ways = {};
   at = {};
   looks = null;
@@ -218,10 +221,10 @@ function requestDraw() {
     // The finished drawing is the last step's, and the drawing's own
     // selection shows there.
     if (!steps || at[way] === steps.steps - 1) {
-      showStep(null);
+      drawLooks(null);
     } else {
       steps.look(at[way], looks.vertices, looks.edges);
-      showStep(looks);
+      drawLooks(looks);
     }
     drawFrame = requestAnimationFrame(() => {
       const end = performance.now();
@@ -318,14 +321,8 @@ section.addEventListener("keyup", (event) => {
   if (event.key === " " && !takesKeys(event.target)) event.preventDefault();
 });
 
-// For the page's tests and bench: every step's text of the way shown, and
-// whether the step shown is drawn and when the next drawing may be.
-Object.defineProperty(globalThis, "komponensSteps", {
-  value: Object.freeze({
-    drawing: () => ({ pending: drawFrame !== 0 || drawWanted, readyAt: drawReady }),
-    texts: () => {
-      const steps = current();
-      return steps ? Array.from({ length: steps.steps }, (_, k) => steps.text(k)) : null;
-    },
-  }),
-});
+// Whether the step shown is drawn yet, and when the next drawing may be: what
+// the test build of the site lends the page's tests and bench
+// (tests/site-hooks.js), as the drawing's canvas does not show it. Not in
+// the site's bundle, which takes only what the drawing uses of this module.
+export const drawingForTests = () => ({ pending: drawFrame !== 0 || drawWanted, readyAt: drawReady });

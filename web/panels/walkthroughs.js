@@ -7,7 +7,7 @@
 // edgeLooks) } and, for the search, queue(k). look fills the two arrays
 // (indexed by vertex, and by edge in the count's order) with a Look each.
 
-import { number, plural } from "./numbers.js";
+import { number, plural } from "../numbers.js";
 
 const MaxVertex = 10_000;
 // The queue's first numbers shown; the rest are counted.

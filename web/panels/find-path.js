@@ -9,7 +9,7 @@
 import Graph from "graphology";
 import { bidirectional } from "graphology-shortest-path/unweighted";
 
-import { number, plural } from "./numbers.js";
+import { number, plural } from "../numbers.js";
 
 const MaxVertex = 10_000;
 const RangeText = `Vertex numbers run from 1 to ${number(MaxVertex)}.`;
@@ -36,21 +36,21 @@ const edgeKey = (a, b) => (Number(a) < Number(b) ? `${a} ${b}` : `${b} ${a}`);
 // by vertex). drawing lends the drawing's own moves: select(leader, keep)
 // selects a component (keeping these marks), show(vertices) brings them into
 // view and refresh() draws the marks again; each does nothing without a picture.
-export function startWhy(countReply, drawingMoves) {
-  stopWhy();
+export function startFindPath(countReply, drawingMoves) {
+  stopFindPath();
   reply = countReply;
   drawing = drawingMoves;
 }
 
-export function stopWhy() {
-  clearWhy();
+export function stopFindPath() {
+  clearFindPath();
   reply = drawing = graph = sizes = null;
   findInput.value = pathFrom.value = pathTo.value = "";
 }
 
 // Forgets the marks, the texts and the Shift-click's start; the drawing
 // calls it when its selection ends.
-export function clearWhy() {
+export function clearFindPath() {
   anchor = found = path = null;
   findText.textContent = pathText.textContent = "";
 }
