@@ -3,11 +3,13 @@
 // check takes on a page (choose or drop a file, press Count, read and close
 // the dialog) on a page opened on the site and watched for errors, where a
 // vertex is drawn and when the camera stops,
-// komponens-count's output, a seeded generator, and screenshots taken only
-// when asked for.
+// the page's engine under node, komponens-count's output, a seeded
+// generator, and screenshots taken only when asked for.
 import { spawnSync } from "node:child_process";
-import { createReadStream, existsSync, mkdirSync, rmSync, statSync, utimesSync, writeFileSync } from "node:fs";
+import { createReadStream, existsSync, mkdirSync, readdirSync, rmSync, statSync, utimesSync, writeFileSync }
+  from "node:fs";
 import { createServer } from "node:http";
+import { createRequire } from "node:module";
 import { extname, join, resolve } from "node:path";
 
 import puppeteer from "puppeteer-core";
@@ -111,6 +113,17 @@ export async function openSite(site, dir, options = {}) {
     throw error;
   }
   return opened;
+}
+
+// The page's engine loaded from the built site under node, as the worker
+// loads it: komponens.js, or the build KOMPONENS_MODULE names
+// (komponens-simd.js). Node 20 runs it with --no-experimental-fetch, else
+// Emscripten's loader would fetch the .wasm by its path.
+export function loadEngine(site) {
+  // Beside index.html, the site keeps its files in a folder named by version.
+  const versioned = readdirSync(site).find((name) => /^v-[0-9a-f]+$/.test(name)) ?? "";
+  const module = join(site, versioned, process.env.KOMPONENS_MODULE ?? "komponens.js");
+  return createRequire(import.meta.url)(module)();
 }
 
 // What komponens-count writes for one file with the options given: with both
