@@ -7,18 +7,17 @@
 int32_t TDistinctEdges::Add(int32_t a, int32_t b, bool& isNew) {
   const uint32_t key = uint32_t(std::min(a, b)) << VertexBits | uint32_t(std::max(a, b));
   uint32_t slot = (key * 2654435761u) >> (32 - SlotBits);
-  while (Keys[slot] != 0) {
-    if (Keys[slot] == key) {
+  while (Slots[slot].Key != 0) {
+    if (Slots[slot].Key == key) {
       isNew = false;
-      return Numbers[slot];
+      return Slots[slot].Number;
     }
     slot = (slot + 1) & (SlotCount - 1);
   }
   const int32_t number = int32_t(Ends.size() / 2);
   if (number == MaxDrawnEdges) return -1;
   isNew = true;
-  Keys[slot] = key;
-  Numbers[slot] = number;
+  Slots[slot] = {key, number};
   Ends.push_back(uint16_t(a));
   Ends.push_back(uint16_t(b));
   return number;
@@ -27,31 +26,34 @@ int32_t TDistinctEdges::Add(int32_t a, int32_t b, bool& isNew) {
 namespace {
 
 void Record(TCountRecord& record, int32_t a, int32_t b, int64_t line, const TJoinSeen& join) {
-  ++record.PairCount;
-  // An undrawable file's pairs are not stepped through: only their number
-  // is kept.
-  if (!record.Drawable) return;
-  TPairKind kind = TPairKind::Blank;
   int32_t edge = -1;
-  if (a == b) {
-    if (a != 0) kind = TPairKind::SelfLoop;
-  } else {
-    bool isNew = false;
+  bool isNew = false;
+  if (a != b && record.Drawable) {
     edge = record.Edges.Add(a, b, isNew);
-    if (edge < 0) {
+    if (edge < 0)
       record.Drawable = false;
-      return;
-    }
-    if (isNew) record.EdgeLines.push_back(double(line));
-    kind = join.Joined ? TPairKind::Join : isNew ? TPairKind::Inside : TPairKind::Repeat;
+    else if (isNew)
+      record.EdgeLines.push_back(double(line));
   }
-  if (record.PairCount > MaxSteppedPairs) return;
-  record.PairEnds.insert(record.PairEnds.end(), {uint16_t(a), uint16_t(b)});
+  // Past the stepped pairs, or once the file cannot be drawn, a pair is
+  // only counted.
+  if (record.PairCount++ >= MaxSteppedPairs || !record.Drawable) return;
+  const TPairKind kind = a == 0          ? TPairKind::Blank
+                         : a == b        ? TPairKind::SelfLoop
+                         : join.Joined() ? TPairKind::Join
+                         : isNew         ? TPairKind::Inside
+                                         : TPairKind::Repeat;
+  // A pair inside one tree leaves its size to the forest.
+  const int32_t rootSize = join.Joined() || a == 0 ? join.RootSize : ForestSize[join.Root];
+  record.PairEnds.push_back(uint16_t(a));
+  record.PairEnds.push_back(uint16_t(b));
   record.PairLines.push_back(double(line));
   record.PairKinds.push_back(uint8_t(kind));
   record.PairEdges.push_back(edge);
-  record.PairRoots.insert(record.PairRoots.end(), {uint16_t(join.Root), uint16_t(join.Under)});
-  record.PairSizes.insert(record.PairSizes.end(), {uint16_t(join.RootSize), uint16_t(join.UnderSize)});
+  record.PairRoots.push_back(uint16_t(join.Root));
+  record.PairRoots.push_back(uint16_t(join.Under));
+  record.PairSizes.push_back(uint16_t(rootSize));
+  record.PairSizes.push_back(uint16_t(join.UnderSize));
 }
 
 template <class T>

@@ -50,8 +50,12 @@ class TDistinctEdges {
   static_assert(2 * VertexBits <= 32);
   static constexpr uint32_t SlotCount = std::bit_ceil(uint32_t(MaxDrawnEdges) * 5 / 2);
   static constexpr int SlotBits = std::countr_zero(SlotCount);
-  std::vector<uint32_t> Keys = std::vector<uint32_t>(SlotCount);
-  std::vector<int32_t> Numbers = std::vector<int32_t>(SlotCount);
+  // A pair's number beside its key, so that a probe reads one cache line.
+  struct TSlot {
+    uint32_t Key;
+    int32_t Number;
+  };
+  std::vector<TSlot> Slots = std::vector<TSlot>(SlotCount);
 };
 
 // One count, recorded. Lines are doubles, exact for any file's line number

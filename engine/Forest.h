@@ -37,16 +37,18 @@ inline int32_t FindRootIn(TVertexTable& parent, int32_t vertex) {
   return vertex;
 }
 
-// What a join met, for a reader that shows each pair's outcome. Joined when
-// the two ends' trees were two: Root is the one that stays a root, Under the
-// one put under it, and the sizes theirs before. When they were one tree,
-// Root is its root and RootSize its size.
+// What a join met, for a reader that shows each pair's outcome. When the two
+// ends' trees were two (Joined), Root is the one that stays a root, Under
+// the one put under it, and the sizes theirs before. When they were one
+// tree, Root is its root and the rest 0: its size is the forest's to read
+// for a reader that wants it, so that the reading loop, where most pairs of
+// a long file are such, spares the load.
 struct TJoinSeen {
-  bool Joined = false;
   int32_t Root = 0;
   int32_t Under = 0;
   int32_t RootSize = 0;
   int32_t UnderSize = 0;
+  bool Joined() const { return Under != 0; }
 };
 
 // Puts the trees of a and b together; true when they were two. Tells seen
@@ -56,13 +58,13 @@ inline bool JoinIn(TVertexTable& parent, TVertexTable& size, int32_t a, int32_t 
   a = FindRootIn(parent, a);
   b = FindRootIn(parent, b);
   if (a == b) {
-    seen = {false, a, 0, size[a], 0};
+    seen = {a, 0, 0, 0};
     return false;
   }
   // The smaller tree goes under the larger, so no path grows longer than
   // log2 of its tree's size.
   if (size[a] < size[b]) std::swap(a, b);
-  seen = {true, a, b, size[a], size[b]};
+  seen = {a, b, size[a], size[b]};
   parent[b] = a;
   size[a] += size[b];
   return true;
