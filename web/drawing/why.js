@@ -11,7 +11,6 @@ import { bidirectional } from "graphology-shortest-path/unweighted";
 
 import { number, plural } from "./numbers.js";
 
-
 const findForm = document.getElementById("find-form");
 const findInput = document.getElementById("find-vertex");
 const findText = document.getElementById("find-text");

@@ -179,8 +179,9 @@ function searchAnswer(pairs, n, record) {
     for (;;) {
       current = take.v;
       const puts = take.put.length > 0 ? `puts ${listed(take.put)} on the queue` : "has no neighbour not yet seen";
-      const text = start ? `Vertex ${take.v}, not yet seen, starts component ${fmt(found)}; taken off the queue, it ${puts}`
-        : `Vertex ${take.v}, taken off the queue, ${puts}`;
+      const text = start ?
+        `Vertex ${take.v}, not yet seen, starts component ${fmt(found)}; taken off the queue, it ${puts}` :
+        `Vertex ${take.v}, taken off the queue, ${puts}`;
       steps.push({ text: `${text}: ${components(found)}`, line: start ? 4 : 6, queue: queued(), ...looks() });
       if (taken === queue.length) break;
       start = false;
