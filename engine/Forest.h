@@ -37,17 +37,42 @@ inline int32_t FindRootIn(TVertexTable& parent, int32_t vertex) {
   return vertex;
 }
 
-// Puts the trees of a and b together; true when they were two.
-inline bool JoinIn(TVertexTable& parent, TVertexTable& size, int32_t a, int32_t b) {
+// What a join met, for a reader that shows each pair's outcome. When the two
+// ends' trees were two (Joined), Root is the one that stays a root, Under
+// the one put under it, and the sizes theirs before. When they were one
+// tree, Root is its root and the rest 0: its size is the forest's to read
+// for a reader that wants it, so that the reading loop, where most pairs of
+// a long file are such, spares the load.
+struct TJoinSeen {
+  int32_t Root = 0;
+  int32_t Under = 0;
+  int32_t RootSize = 0;
+  int32_t UnderSize = 0;
+  bool Joined() const { return Under != 0; }
+};
+
+// Puts the trees of a and b together; true when they were two. Tells seen
+// what it met: a caller that never reads it pays nothing, since the join is
+// inline and the stores are dropped.
+inline bool JoinIn(TVertexTable& parent, TVertexTable& size, int32_t a, int32_t b, TJoinSeen& seen) {
   a = FindRootIn(parent, a);
   b = FindRootIn(parent, b);
-  if (a == b) return false;
+  if (a == b) {
+    seen = {a, 0, 0, 0};
+    return false;
+  }
   // The smaller tree goes under the larger, so no path grows longer than
   // log2 of its tree's size.
   if (size[a] < size[b]) std::swap(a, b);
+  seen = {a, b, size[a], size[b]};
   parent[b] = a;
   size[a] += size[b];
   return true;
+}
+
+inline bool JoinIn(TVertexTable& parent, TVertexTable& size, int32_t a, int32_t b) {
+  TJoinSeen unread;
+  return JoinIn(parent, size, a, b, unread);
 }
 
 inline int32_t FindRoot(int32_t vertex) { return FindRootIn(ForestParent, vertex); }

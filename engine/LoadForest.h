@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Forest.h"
 #include "ReadPairs.h"
@@ -17,13 +18,19 @@
 // before stay seen.
 // seen is inlined: LoadForest is this with a seen that does nothing. With
 // CountLines, seen(a, b, line) is also given the pair's line (see ReadPairs).
+// A seen that takes it is also given, last, what the join met (a TJoinSeen,
+// all zero for the blank pair): the forest's own outcome of each pair.
 template <bool CountLines = false, class TSeen>
 void LoadForestSeeing(int32_t& components, TSeen&& seen) {
   ClearForest();
   int32_t joined = 0;
   ReadPairs<CountLines>([&joined, &seen](int32_t a, int32_t b, auto... line) {
-    if (a != 0 && JoinVertices(a, b)) ++joined;
-    seen(a, b, line...);
+    TJoinSeen join;
+    if (a != 0 && JoinIn(ForestParent, ForestSize, a, b, join)) ++joined;
+    if constexpr (std::is_invocable_v<TSeen&, int32_t, int32_t, decltype(line)..., const TJoinSeen&>)
+      seen(a, b, line..., join);
+    else
+      seen(a, b, line...);
   });
   components = MaxVertex - joined;
 }

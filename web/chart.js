@@ -10,12 +10,14 @@ function svg(name, attributes, text) {
   return element;
 }
 
-// How many components have each size, on logarithmic axes from 1 to 10,000
-// both: one component of 10,000 and 9,995 single vertices are both a mark
-// one can see. A stem from the axis up to a dot for each size.
-export function drawChart(rows) {
+// How many components have each size, on logarithmic axes from 1 to the
+// power of ten at or above maxVertex, the most vertices, both: one component
+// of them all and thousands of single vertices are both a mark one can see.
+// A stem from the axis up to a dot for each size.
+export function drawChart(rows, maxVertex) {
   const width = 400, height = 300, left = 52, right = 24, top = 14, bottom = 44;
-  const decades = 4;  // 1 .. 10,000
+  let decades = 0;
+  while (10 ** decades < maxVertex) decades++;
   const x = (size) => left + (Math.log10(size) / decades) * (width - left - right);
   // A count of 1 sits a little above the axis, so that its stem shows.
   const y = (count) => height - bottom - 8 - (Math.log10(count) / decades) * (height - bottom - top - 8);

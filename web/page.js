@@ -92,7 +92,7 @@ function showSizes(rows) {
 function showResult(reply, file) {
   const rows = parseSizes(reply.sizes);
   showSizes(rows);
-  drawChart(rows);
+  drawChart(rows, reply.maxVertex);
   membersUrl = URL.createObjectURL(new Blob([reply.members], { type: "text/plain" }));
   result.hidden = false;
   showDrawing(reply);

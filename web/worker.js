@@ -42,8 +42,8 @@ function warmUp(komponens) {
   let state = 1;
   for (let line = 0; line < WarmUpLines; line++) {
     state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    put(1 + (state % 10_000), 32);
-    put(1 + ((state >>> 16) % 10_000), 10);
+    put(1 + (state % komponens.MaxVertex), 32);
+    put(1 + ((state >>> 16) % komponens.MaxVertex), 10);
   }
   komponens.FS.writeFile("/warm-up", bytes.subarray(0, length));
   komponens.countFile("/warm-up");

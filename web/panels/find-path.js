@@ -11,9 +11,6 @@ import { bidirectional } from "graphology-shortest-path/unweighted";
 
 import { number, plural } from "../numbers.js";
 
-const MaxVertex = 10_000;
-const RangeText = `Vertex numbers run from 1 to ${number(MaxVertex)}.`;
-
 const findForm = document.getElementById("find-form");
 const findInput = document.getElementById("find-vertex");
 const findText = document.getElementById("find-text");
@@ -22,7 +19,7 @@ const pathFrom = document.getElementById("path-from");
 const pathTo = document.getElementById("path-to");
 const pathText = document.getElementById("path-text");
 
-let reply = null;    // the count's reply: edges, lines, components (leaders)
+let reply = null;    // the count's reply: edges, lines, components (leaders), maxVertex
 let drawing = null;  // what the drawing lends: select, show, refresh
 let graph = null;    // the drawn edges with their lines, once asked
 let sizes = null;    // component sizes by leader, once asked
@@ -95,7 +92,8 @@ function edgeGraph() {
 function componentSize(vertex) {
   if (!sizes) {
     sizes = new Map();
-    for (let v = 1; v <= MaxVertex; v++) sizes.set(reply.components[v], (sizes.get(reply.components[v]) ?? 0) + 1);
+    const { components, maxVertex } = reply;
+    for (let v = 1; v <= maxVertex; v++) sizes.set(components[v], (sizes.get(components[v]) ?? 0) + 1);
   }
   return sizes.get(reply.components[vertex]);
 }
@@ -104,8 +102,10 @@ function componentSize(vertex) {
 function vertexIn(field) {
   const text = field.value.trim();
   const vertex = /^\d{1,5}$/.test(text) ? Number(text) : 0;
-  return vertex >= 1 && vertex <= MaxVertex ? vertex : null;
+  return vertex >= 1 && vertex <= reply.maxVertex ? vertex : null;
 }
+
+const rangeText = () => `Vertex numbers run from 1 to ${number(reply.maxVertex)}.`;
 
 function find(vertex) {
   found = null;
@@ -166,7 +166,7 @@ findForm.addEventListener("submit", (event) => {
   const vertex = vertexIn(findInput);
   if (vertex === null) {
     found = null;
-    findText.textContent = RangeText;
+    findText.textContent = rangeText();
     drawing.refresh();
     return;
   }
@@ -179,7 +179,7 @@ pathForm.addEventListener("submit", (event) => {
   const [from, to] = [vertexIn(pathFrom), vertexIn(pathTo)];
   if (from === null || to === null) {
     path = null;
-    pathText.textContent = RangeText;
+    pathText.textContent = rangeText();
     drawing.refresh();
     return;
   }

@@ -4,10 +4,8 @@
 // its own when its tab is first opened. Steps show in the drawing when there
 // is one and as text, a queue and pseudo-code whether or not there is.
 import { number } from "../numbers.js";
-import { PseudoCode, pairByPair, theSearch } from "./walkthroughs.js";
+import { pairByPair, pseudoCode, theSearch } from "./walkthroughs.js";
 
-const MaxVertex = 10_000;
-const MaxSteppedPairs = 100_000;  // see Binding.cpp
 // A search not answered by then says so, with Cancel.
 const SearchBusyDelayMs = 300;
 // While playing, a screen reader hears the step at most once in this time.
@@ -51,7 +49,7 @@ let drawLooks = null;  // what draws a step's looks in the drawing
 
 const current = () => ways[way];
 
-// counted: a count's reply (see Binding.cpp). draw(looks) draws a step's
+// counted: a count's reply (see web/Binding.cpp). draw(looks) draws a step's
 // looks ({ vertices, edges }, or null for the finished drawing) in the
 // drawing, and does nothing without a picture.
 export function showSteps(counted, draw) {
@@ -62,8 +60,8 @@ export function showSteps(counted, draw) {
   body.hidden = false;
   reply = counted;
   drawLooks = draw;
-  looks = { vertices: new Uint8Array(MaxVertex + 1), edges: new Uint8Array(reply.edges.length / 2) };
-  ways = { pairs: pairByPair(reply.pairs, reply.pairLines, reply.pairCount, reply.edges) };
+  looks = { vertices: new Uint8Array(reply.maxVertex + 1), edges: new Uint8Array(reply.edges.length / 2) };
+  ways = { pairs: pairByPair(reply) };
   at = { pairs: ways.pairs.steps - 1 };
   choose("pairs");
 }
@@ -96,9 +94,9 @@ function choose(name, focus = false) {
   if (focus) tabs.find((tab) => tab.dataset.way === name).focus();
   const { leftOut } = ways.pairs;
   note.textContent = name === "pairs" && leftOut > 0 ?
-    `This file has ${number(reply.pairCount)} pairs: the steps go through the first ${number(MaxSteppedPairs)} ` +
+    `This file has ${number(reply.pairCount)} pairs: the steps go through the first ${number(reply.maxSteppedPairs)} ` +
     `and leave out ${number(leftOut)}, so the last step's count is the count so far.` : "";
-  code.replaceChildren(...PseudoCode[name].map((line) => {
+  code.replaceChildren(...pseudoCode(reply.maxVertex)[name].map((line) => {
     const item = document.createElement("li");
     item.textContent = line;
     return item;
@@ -114,7 +112,7 @@ function startSearch() {
   const worker = new Worker(new URL("../worker.js", import.meta.url));
   const slow = "Sorting the edges by their first vertex takes a while on this graph";
   search = { worker, timer: setTimeout(() => showBusy(`${slow}…`, "Cancel"), SearchBusyDelayMs) };
-  const edges = reply.edges;
+  const counted = reply;
   // A stopped worker's last words are not heard.
   const failed = () => {
     if (search?.worker !== worker) return;
@@ -129,14 +127,14 @@ function startSearch() {
     }
     if (data.failed) return failed();
     stopSearch();
-    ways.search = theSearch(data, edges);
+    ways.search = theSearch(data, counted);
     at.search = ways.search.steps - 1;
     searchNews = null;
     showBusy();
     if (way === "search") show(true);
   };
   worker.onerror = failed;
-  worker.postMessage({ steps: edges });
+  worker.postMessage({ steps: counted.edges });
 }
 
 function stopSearch() {

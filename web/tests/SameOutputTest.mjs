@@ -6,20 +6,16 @@
 //   with KOMPONENS_COUNT (komponens-count) and KOMPONENS_SITE (the built page),
 //   and KOMPONENS_MODULE for a build other than komponens.js (komponens-simd.js)
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 
 import { writeCases } from "./cases.mjs";
-import { counterOutput } from "./harness.mjs";
+import { counterOutput, loadEngine } from "./harness.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_SITE);
-// Beside index.html, the site keeps its files in a folder named by version.
-const versioned = readdirSync(site).find((name) => /^v-[0-9a-f]+$/.test(name)) ?? "";
-const createKomponens = createRequire(import.meta.url)(join(site, versioned, process.env.KOMPONENS_MODULE ?? "komponens.js"));
 
 const dir = mkdtempSync(join(tmpdir(), "komponens-web-"));
 let names;
@@ -28,7 +24,7 @@ let komponens;
 before(async () => {
   names = writeCases(dir);
   mkdirSync(join(dir, "folder"));
-  komponens = await createKomponens();
+  komponens = await loadEngine(site);
   komponens.FS.mkdir("/cases");
   komponens.FS.mkdir("/cases/folder");
   komponens.FS.chdir("/cases");

@@ -3,13 +3,14 @@
 // the few steps every check takes on a page (choose or drop a file, press
 // Count, read and close the dialog, wait for a download) on a page opened on
 // the site and watched for errors, where a vertex is drawn and when the
-// camera stops, komponens-count's output and components, files of pairs
-// whose lines vary, a seeded generator, how long a long wait may be, and
-// screenshots taken only when asked for.
+// camera stops, the page's engine under node, komponens-count's output and
+// components, files of pairs whose lines vary, a seeded generator, how long a
+// long wait may be, and screenshots taken only when asked for.
 import { spawnSync } from "node:child_process";
-import { createReadStream, existsSync, mkdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync }
+import { createReadStream, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync }
   from "node:fs";
 import { createServer } from "node:http";
+import { createRequire } from "node:module";
 import { extname, join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
@@ -134,6 +135,17 @@ export async function openSite(site, dir, options = {}) {
     throw error;
   }
   return opened;
+}
+
+// The page's engine loaded from the built site under node, as the worker
+// loads it: komponens.js, or the build KOMPONENS_MODULE names
+// (komponens-simd.js). Node 20 runs it with --no-experimental-fetch, else
+// Emscripten's loader would fetch the .wasm by its path.
+export function loadEngine(site) {
+  // Beside index.html, the site keeps its files in a folder named by version.
+  const versioned = readdirSync(site).find((name) => /^v-[0-9a-f]+$/.test(name)) ?? "";
+  const module = join(site, versioned, process.env.KOMPONENS_MODULE ?? "komponens.js");
+  return createRequire(import.meta.url)(module)();
 }
 
 // What komponens-count writes for one file with the options given: with both

@@ -1,0 +1,83 @@
+#include "CountRecord.h"
+
+#include <algorithm>
+
+#include "LoadForest.h"
+
+int32_t TDistinctEdges::Add(int32_t a, int32_t b, bool& isNew) {
+  const uint32_t key = uint32_t(std::min(a, b)) << VertexBits | uint32_t(std::max(a, b));
+  uint32_t slot = (key * 2654435761u) >> (32 - SlotBits);
+  while (Slots[slot].Key != 0) {
+    if (Slots[slot].Key == key) {
+      isNew = false;
+      return Slots[slot].Number;
+    }
+    slot = (slot + 1) & (SlotCount - 1);
+  }
+  const int32_t number = int32_t(Ends.size() / 2);
+  if (number == MaxDrawnEdges) return -1;
+  isNew = true;
+  Slots[slot] = {key, number};
+  Ends.push_back(uint16_t(a));
+  Ends.push_back(uint16_t(b));
+  return number;
+}
+
+namespace {
+
+void Record(TCountRecord& record, int32_t a, int32_t b, int64_t line, const TJoinSeen& join) {
+  int32_t edge = -1;
+  bool isNew = false;
+  if (a != b && record.Drawable) {
+    edge = record.Edges.Add(a, b, isNew);
+    if (edge < 0)
+      record.Drawable = false;
+    else if (isNew)
+      record.EdgeLines.push_back(double(line));
+  }
+  // Past the stepped pairs, or once the file cannot be drawn, a pair is
+  // only counted.
+  if (record.PairCount++ >= MaxSteppedPairs || !record.Drawable) return;
+  const TPairKind kind = a == 0          ? TPairKind::Blank
+                         : a == b        ? TPairKind::SelfLoop
+                         : join.Joined() ? TPairKind::Join
+                         : isNew         ? TPairKind::Inside
+                                         : TPairKind::Repeat;
+  // A pair inside one tree leaves its size to the forest.
+  const int32_t rootSize = join.Joined() || a == 0 ? join.RootSize : ForestSize[join.Root];
+  record.PairEnds.push_back(uint16_t(a));
+  record.PairEnds.push_back(uint16_t(b));
+  record.PairLines.push_back(double(line));
+  record.PairKinds.push_back(uint8_t(kind));
+  record.PairEdges.push_back(edge);
+  record.PairRoots.push_back(uint16_t(join.Root));
+  record.PairRoots.push_back(uint16_t(join.Under));
+  record.PairSizes.push_back(uint16_t(rootSize));
+  record.PairSizes.push_back(uint16_t(join.UnderSize));
+}
+
+template <class T>
+void Empty(std::vector<T>& list) {
+  std::vector<T>().swap(list);
+}
+
+}  // namespace
+
+std::unique_ptr<TCountRecord> RecordCount() {
+  auto record = std::make_unique<TCountRecord>();
+  TCountRecord& r = *record;
+  LoadForestSeeing<true>(
+      r.Components, [&r](int32_t a, int32_t b, int64_t line, const TJoinSeen& join) { Record(r, a, b, line, join); });
+  ForestLeaders(r.Leaders);
+  if (!r.Drawable) {
+    Empty(r.Edges.Ends);
+    Empty(r.EdgeLines);
+    Empty(r.PairEnds);
+    Empty(r.PairLines);
+    Empty(r.PairKinds);
+    Empty(r.PairEdges);
+    Empty(r.PairRoots);
+    Empty(r.PairSizes);
+  }
+  return record;
+}
