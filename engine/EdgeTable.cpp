@@ -12,7 +12,7 @@ alignas(2 << 20) TEdge Edges[MaxEdges + 1];
 
 namespace {
 
-// Only advice: where the kernel ignores it, the table works as before.
+// Only advice: where the kernel ignores it, the table works on small pages.
 const bool kHugePagesAdvised = madvise(Edges, sizeof Edges, MADV_HUGEPAGE) == 0;
 
 }  // namespace

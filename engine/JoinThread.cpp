@@ -107,9 +107,8 @@ class TJoiner {
   int used_ = 0;        // pairs in it
   TPair batches_[kBatches][kBatchPairs];
   int sizes_[kBatches] = {};
-  // A mutex and condition variables, not atomic waits: in the Windows build
-  // (MinGW's GCC 12 library, run under Wine) atomic waits hung the hand-over
-  // now and then.
+  // A mutex and condition variables, not atomic waits: the Windows build's
+  // atomic waits (MinGW's GCC 12 library, under Wine) can hang the hand-over.
   std::mutex mutex_;
   std::condition_variable handedChanged_, doneChanged_;
   uint32_t handed_ = 0;  // batches handed over, under mutex_

@@ -114,8 +114,8 @@ struct TTakeEach {
 };
 
 // ReadPairsInto handing every pair to take(a, b), with CountLines to
-// take(a, b, line). take is inlined, so the loop costs what it did when it
-// wrote the table itself.
+// take(a, b, line). take is inlined, so the loop costs no call a
+// pair.
 template <bool CountLines = false, class TTake>
 int32_t ReadPairs(TTake&& take) {
   TTakeEach<TTake> each{take, {}};

@@ -34,6 +34,18 @@ emscripten::val TypedCopy(const char* type, const std::vector<T>& list) {
   return TypedCopy(type, list.data(), list.size());
 }
 
+// TPairKind's numbers by name, so that the page reads the kinds of pairs
+// without numbering them again.
+emscripten::val PairKindCodesObject() {
+  emscripten::val codes = emscripten::val::object();
+  codes.set("blank", int(TPairKind::Blank));
+  codes.set("selfLoop", int(TPairKind::SelfLoop));
+  codes.set("repeat", int(TPairKind::Repeat));
+  codes.set("inside", int(TPairKind::Inside));
+  codes.set("join", int(TPairKind::Join));
+  return codes;
+}
+
 // One count as the page shows it. Text is what komponens-count writes as the
 // file's first line, without its LF; Sizes and Members are the lines that its
 // --sizes and --members add after it, empty when the file was not counted.
@@ -41,7 +53,7 @@ emscripten::val TypedCopy(const char* type, const std::vector<T>& list) {
 // Uint16Array) and Lines, Components (an Int32Array indexed by vertex,
 // element 0 unused) from Leaders, and the first MaxSteppedPairs pairs as
 // Pairs (a Uint16Array, two a pair), PairLines, PairKinds (a Uint8Array of
-// TPairKind), PairEdges, PairRoots (two a pair) and PairSizes (two a pair),
+// TPairKind, whose numbers PairKindCodes names), PairEdges, PairRoots (two a pair) and PairSizes (two a pair),
 // with PairCount. The limits come with every reply, so that the page has
 // them from here alone.
 struct TCountResult {
@@ -59,6 +71,7 @@ struct TCountResult {
   emscripten::val Pairs = emscripten::val::undefined();
   emscripten::val PairLines = emscripten::val::undefined();
   emscripten::val PairKinds = emscripten::val::undefined();
+  emscripten::val PairKindCodes = PairKindCodesObject();
   emscripten::val PairEdges = emscripten::val::undefined();
   emscripten::val PairRoots = emscripten::val::undefined();
   emscripten::val PairSizes = emscripten::val::undefined();
@@ -127,6 +140,7 @@ EMSCRIPTEN_BINDINGS(komponens) {
       .field("pairs", &TCountResult::Pairs)
       .field("pairLines", &TCountResult::PairLines)
       .field("pairKinds", &TCountResult::PairKinds)
+      .field("pairKindCodes", &TCountResult::PairKindCodes)
       .field("pairEdges", &TCountResult::PairEdges)
       .field("pairRoots", &TCountResult::PairRoots)
       .field("pairSizes", &TCountResult::PairSizes)

@@ -31,16 +31,14 @@ function joinedList(list, first, last) {
   return shown.length > 1 ? `${shown.slice(0, -1).join(", ")} and ${shown.at(-1)}` : shown[0];
 }
 
-// What a pair does, numbered as TPairKind numbers them.
-const Blank = 0, SelfLoop = 1, Repeat = 2, Inside = 3, Join = 4;
-
 // Pair by pair, in the file's order, from a count's reply: for the first
-// pairs of the file their ends (pairs, a blank pass as 0 0), lines, kinds,
-// edges' numbers and the forest's roots and sizes as each pair met them;
+// pairs of the file their ends (pairs, a blank pass as 0 0), lines, kinds
+// (numbered as pairKindCodes names them), edges' numbers and the forest's roots and sizes as each pair met them;
 // pairCount how many pairs the file has, edges the drawn edges in the order
 // first met, maxVertex the largest vertex.
-export function pairByPair({ pairs, pairLines: lines, pairKinds: kind, pairEdges, pairRoots, pairSizes, pairCount,
-                             edges, maxVertex }) {
+export function pairByPair({ pairs, pairLines: lines, pairKinds: kind, pairKindCodes, pairEdges, pairRoots, pairSizes,
+                             pairCount, edges, maxVertex }) {
+  const { blank: Blank, selfLoop: SelfLoop, repeat: Repeat, inside: Inside, join: Join } = pairKindCodes;
   const stepped = kind.length;
   const counts = new Int32Array(stepped + 1);
   // Each join is a node of a tree whose leaves are the vertices: the
@@ -109,13 +107,13 @@ export function pairByPair({ pairs, pairLines: lines, pairKinds: kind, pairEdges
       if (k === 0) return `Before the first pair, each vertex is a component of its own: ${componentsText(counts[0])}`;
       const i = k - 1, a = pairs[2 * i], b = pairs[2 * i + 1];
       const sizeA = pairSizes[2 * i], sizeB = pairSizes[2 * i + 1];
-      const what = [
-        () => "a blank pass, nothing to join",
-        () => `${a} – ${b} is a self-loop and joins nothing`,
-        () => `${a} – ${b} repeats an earlier pair and joins nothing`,
-        () => `${a} – ${b} lies inside one component of ${plural(sizeA, "vertex", "vertices")} and joins nothing`,
-        () => `${a} – ${b} joins a component of ${plural(sizeA, "vertex", "vertices")} and one of ${number(sizeB)}`,
-      ][kind[i]]();
+      const what = {
+        [Blank]: () => "a blank pass, nothing to join",
+        [SelfLoop]: () => `${a} – ${b} is a self-loop and joins nothing`,
+        [Repeat]: () => `${a} – ${b} repeats an earlier pair and joins nothing`,
+        [Inside]: () => `${a} – ${b} lies inside one component of ${plural(sizeA, "vertex", "vertices")} and joins nothing`,
+        [Join]: () => `${a} – ${b} joins a component of ${plural(sizeA, "vertex", "vertices")} and one of ${number(sizeB)}`,
+      }[kind[i]]();
       return `Line ${number(lines[i])}: ${what}: ${componentsText(counts[k])}`;
     },
     look(k, vertexLooks, edgeLooks) {
