@@ -89,6 +89,8 @@ void SortEdges(TEdge* table, int32_t first, int32_t last, TSteps& steps) {
 
 // FirstEdgeOf (see Graph.h) in table[1..count].
 inline int32_t FirstEdgeOfIn(const TEdge* table, int32_t count, int32_t vertex) {
+  // A table sized to no edges ends at entry 0: nothing to look at.
+  if (count < 1) return 1;
   int32_t lo = 1;
   int32_t hi = count;
   while (lo < hi) {
@@ -101,7 +103,6 @@ inline int32_t FirstEdgeOfIn(const TEdge* table, int32_t count, int32_t vertex) 
       lo = hi = mid;
   }
   // The search stops on any entry of the vertex; walk back to its first.
-  // With count 0 this looks at entry 1 only, which the caller never scans.
   while (lo > 0 && table[lo].Source == vertex) --lo;
   return lo + 1;
 }
