@@ -7,30 +7,31 @@
 int32_t TDistinctEdges::Add(int32_t a, int32_t b, bool& isNew) {
   const uint32_t key = uint32_t(std::min(a, b)) << VertexBits | uint32_t(std::max(a, b));
   uint32_t slot = (key * 2654435761u) >> (32 - SlotBits);
-  while (Slots[slot].Key != 0) {
-    if (Slots[slot].Key == key) {
+  while (Keys[slot] != 0) {
+    if (Keys[slot] == key) {
       isNew = false;
-      return Slots[slot].Number;
+      return int32_t(slot);
     }
     slot = (slot + 1) & (SlotCount - 1);
   }
   const int32_t number = int32_t(Ends.size() / 2);
   if (number == MaxDrawnEdges) return -1;
   isNew = true;
-  Slots[slot] = {key, number};
+  Keys[slot] = key;
+  Numbers[slot] = number;
   Ends.push_back(uint16_t(a));
   Ends.push_back(uint16_t(b));
-  return number;
+  return int32_t(slot);
 }
 
 namespace {
 
 void Record(TCountRecord& record, int32_t a, int32_t b, int64_t line, const TJoinSeen& join) {
-  int32_t edge = -1;
+  int32_t slot = -1;
   bool isNew = false;
   if (a != b && record.Drawable) {
-    edge = record.Edges.Add(a, b, isNew);
-    if (edge < 0)
+    slot = record.Edges.Add(a, b, isNew);
+    if (slot < 0)
       record.Drawable = false;
     else if (isNew)
       record.EdgeLines.push_back(double(line));
@@ -49,7 +50,7 @@ void Record(TCountRecord& record, int32_t a, int32_t b, int64_t line, const TJoi
   record.PairEnds.push_back(uint16_t(b));
   record.PairLines.push_back(double(line));
   record.PairKinds.push_back(uint8_t(kind));
-  record.PairEdges.push_back(edge);
+  record.PairEdges.push_back(slot < 0 ? -1 : record.Edges.NumberAt(slot));
   record.PairRoots.push_back(uint16_t(join.Root));
   record.PairRoots.push_back(uint16_t(join.Under));
   record.PairSizes.push_back(uint16_t(rootSize));

@@ -35,10 +35,12 @@ enum class TPairKind : uint8_t {
 // costs one probe a pair.
 class TDistinctEdges {
  public:
-  // The number of the edge a – b (a != b, both vertices), new or not; isNew
-  // tells which. -1 when it would be edge MaxDrawnEdges + 1: then nothing is
-  // added.
+  // The slot of the edge a – b (a != b, both vertices), added when new;
+  // isNew tells which. -1 when it would be edge MaxDrawnEdges + 1: then
+  // nothing is added.
   int32_t Add(int32_t a, int32_t b, bool& isNew);
+  // The number of the edge in slot.
+  int32_t NumberAt(int32_t slot) const { return Numbers[slot]; }
 
   // The two ends of each edge in turn, as first met.
   std::vector<uint16_t> Ends;
@@ -50,12 +52,11 @@ class TDistinctEdges {
   static_assert(2 * VertexBits <= 32);
   static constexpr uint32_t SlotCount = std::bit_ceil(uint32_t(MaxDrawnEdges) * 5 / 2);
   static constexpr int SlotBits = std::countr_zero(SlotCount);
-  // A pair's number beside its key, so that a probe reads one cache line.
-  struct TSlot {
-    uint32_t Key;
-    int32_t Number;
-  };
-  std::vector<TSlot> Slots = std::vector<TSlot>(SlotCount);
+  // The numbers apart from the keys: past the stepped pairs a probe reads
+  // keys alone, and the keys of the whole table fit a core's 512 KiB
+  // second-level cache.
+  std::vector<uint32_t> Keys = std::vector<uint32_t>(SlotCount);
+  std::vector<int32_t> Numbers = std::vector<int32_t>(SlotCount);
 };
 
 // One count, recorded. Lines are doubles, exact for any file's line number
