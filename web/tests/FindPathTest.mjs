@@ -3,7 +3,7 @@
 // at the line its pair stands on, as short as a breadth-first search here
 // finds) and "not joined" against komponens-count's members; Find, the marks
 // in the drawing, the mouse, the keyboard alone, and the page without WebGL.
-// Usage: node --test WhyTest.mjs
+// Usage: node --test FindPathTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site)
 import assert from "node:assert/strict";
 import { mkdtempSync } from "node:fs";
@@ -17,7 +17,7 @@ import { lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_TEST_SITE);
-const dir = mkdtempSync(join(tmpdir(), "komponens-why-"));
+const dir = mkdtempSync(join(tmpdir(), "komponens-find-path-"));
 const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"];
 const RangeText = "Vertex numbers run from 1 to 10,000.";
 
