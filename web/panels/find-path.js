@@ -105,7 +105,7 @@ function vertexIn(field) {
   return vertex >= 1 && vertex <= reply.maxVertex ? vertex : null;
 }
 
-const rangeText = () => `Vertex numbers run from 1 to ${number(reply.maxVertex)}.`;
+const rangeText = () => `Vertex numbers run from 1 to ${reply.maxVertex}.`;
 
 function find(vertex) {
   found = null;

@@ -18,9 +18,10 @@ export const Look = Object.freeze({ Faded: 0, Shown: 1, Marked: 2, Current: 3 })
 
 const componentsText = (n) => `${plural(n, "component", "components")}.`;
 
-// Up to max numbers of list[first..last), "and N more" after them.
+// Up to max vertices of list[first..last), "and N more" after them. A
+// vertex number is a name, written without a thousands separator.
 function listed(list, first, last, max = QueueShown) {
-  const shown = Array.from(list.subarray(first, Math.min(last, first + max)), number);
+  const shown = Array.from(list.subarray(first, Math.min(last, first + max)), String);
   const rest = last - first - shown.length;
   return { shown, rest };
 }
@@ -211,7 +212,7 @@ export const pseudoCode = (maxVertex) => ({
   ],
   search: [
     "sort the edges by their first vertex; components ← 0",
-    `for v ← 1 to ${number(maxVertex)}:`,
+    `for v ← 1 to ${maxVertex}:`,
     "    if v is not yet seen:",
     "        put v on the queue, seen",
     "        components ← components + 1",

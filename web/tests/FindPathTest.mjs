@@ -19,7 +19,7 @@ const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-find-path-"));
 const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"];
-const RangeText = "Vertex numbers run from 1 to 10,000.";
+const RangeText = "Vertex numbers run from 1 to 10000.";
 
 const edgeKey = (a, b) => (a < b ? `${a} ${b}` : `${b} ${a}`);
 const file = (name) => join(dir, `${name}.txt`);

@@ -29,6 +29,7 @@ const Files = {
   "runs of lone vertices, one with gaps": [[2, 4], [4, 6]],
   "runs of lone vertices in a row": [[3, 5]],
   "a vertex that puts twenty-one on the queue": Array.from({ length: 21 }, (_, i) => [1, 2 + i]),
+  "vertices of four and five digits on the queue": [[1, 1044], [1, 1112], [1, 796], [1, 10000], [1044, 2000]],
 };
 
 function count(pairs) {
@@ -145,7 +146,7 @@ function searchAnswer(pairs, n, record) {
   const steps = [{ text: `The edges sorted by their first vertex, and no vertex seen yet: ${components(0)}`, line: 0,
                    queue: [], ...looks() }];
   const listed = (list) => {
-    const shown = list.slice(0, 20).map(fmt);
+    const shown = list.slice(0, 20).map(String);
     if (list.length > 20) return `${shown.join(", ")} and ${fmt(list.length - 20)} more`;
     return shown.length > 1 ? `${shown.slice(0, -1).join(", ")} and ${shown.at(-1)}` : shown[0];
   };
@@ -210,7 +211,7 @@ function expectWay(way, answer, name) {
     assert.equal(way.line(k), want.line, `${name}: step ${k}'s line of the pseudo-code`);
     if (want.queue) {
       const { shown, rest } = way.queue(k);
-      assert.deepEqual([shown, rest], [want.queue.slice(0, 20).map(fmt), Math.max(0, want.queue.length - 20)],
+      assert.deepEqual([shown, rest], [want.queue.slice(0, 20).map(String), Math.max(0, want.queue.length - 20)],
                        `${name}: step ${k}'s queue`);
     }
     assert.equal(firstOtherLook(way, k, want), null, `${name}: step ${k}'s looks`);
@@ -251,5 +252,5 @@ test("the limits and the pseudo-code come from the engine", () => {
                    [komponens.MaxVertex, komponens.MaxDrawnEdges, komponens.MaxSteppedPairs]);
   const code = pseudoCode(reply.maxVertex);
   assert.equal(code.pairs[0], "components ← 10,000");
-  assert.equal(code.search[1], "for v ← 1 to 10,000:");
+  assert.equal(code.search[1], "for v ← 1 to 10000:");
 });
