@@ -96,9 +96,12 @@ function choose(name, focus = false) {
   note.textContent = name === "pairs" && leftOut > 0 ?
     `This file has ${number(reply.pairCount)} pairs: the steps go through the first ${number(reply.maxSteppedPairs)} ` +
     `and leave out ${number(leftOut)}, so the last step's count is the count so far.` : "";
+  // A line's indent, four spaces a level, becomes its depth, so that a line
+  // that wraps keeps it (a hanging indent) and the loops' nesting shows.
   code.replaceChildren(...pseudoCode(reply.maxVertex)[name].map((line) => {
     const item = document.createElement("li");
-    item.textContent = line;
+    item.textContent = line.trimStart();
+    item.dataset.depth = String((line.length - item.textContent.length) / 4);
     return item;
   }));
   if (name === "search" && !ways.search && !search && !searchNews) startSearch();

@@ -281,6 +281,60 @@ test("without WebGL, Steps still gives each step's text, the queue and the pseud
   assert.deepEqual(troubles, []);
 });
 
+// The contrast of two CSS colours "rgb(r, g, b)", as WCAG reckons it.
+function contrast(a, b) {
+  const luminance = (color) => {
+    const [r, g, bl] = color.match(/[\d.]+/g).slice(0, 3).map((c) => {
+      const x = Number(c) / 255;
+      return x <= 0.03928 ? x / 12.92 : ((x + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (high + 0.05) / (low + 0.05);
+}
+
+test("the pseudo-code's marked line, its number too, reads in both schemes, and a wrapped line keeps its indent", async () => {
+  const viewport = page.viewport();
+  try {
+    await page.setViewport({ width: 390, height: 844 });
+    await countAndDraw(file("ten-stars"));
+    await openWay("search");
+    await jump(1);
+    for (const scheme of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      const seen = await page.evaluate(() => {
+        const code = document.getElementById("steps-code");
+        const marked = code.querySelector('[aria-current="step"]');
+        const style = getComputedStyle(marked);
+        // Each line's rows of text, by where each row starts.
+        const rows = [...code.children].map((item) => {
+          const range = document.createRange();
+          range.selectNodeContents(item);
+          const starts = new Map();
+          for (const rect of range.getClientRects()) if (!starts.has(rect.top)) starts.set(rect.top, rect.left);
+          return { text: item.textContent, lefts: [...starts.values()] };
+        });
+        return {
+          text: style.color, mark: style.backgroundColor, number: getComputedStyle(marked, "::marker").color,
+          panel: getComputedStyle(code).backgroundColor, outline: style.outlineStyle, rows,
+        };
+      });
+      assert.ok(contrast(seen.text, seen.mark) >= 4.5, `${scheme}: the marked line's text on its mark`);
+      assert.ok(contrast(seen.number, seen.panel) >= 4.5, `${scheme}: the marked line's number`);
+      assert.notEqual(seen.outline, "none", `${scheme}: the mark is more than a colour`);
+      const wrapped = seen.rows.filter((row) => row.lefts.length > 1);
+      assert.ok(wrapped.length > 0, `${scheme}: at 390 px some line wraps`);
+      for (const { text, lefts } of wrapped) {
+        assert.ok(lefts.slice(1).every((left) => left > lefts[0]), `${scheme}: "${text}" wraps inside its indent`);
+      }
+    }
+  } finally {
+    await page.emulateMediaFeatures([]);
+    await page.setViewport(viewport);
+  }
+});
+
 test("nothing the steps did raised an error or broke the security policy", () => {
   assert.deepEqual(problems, []);
 });
