@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   OpenOutput();
-  return RunWithMemoryReserve([&] { return CountMain(argc, argv); });
+  return RunWithMemoryReserve([&] { return ProgramMain(argc, argv); });
 }

@@ -33,6 +33,6 @@ int wmain(int argc, wchar_t** wideArgv) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    return CountMain(argc, argv.data());
+    return ProgramMain(argc, argv.data());
   });
 }

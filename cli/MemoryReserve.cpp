@@ -1,5 +1,7 @@
 #include "MemoryReserve.h"
 
+#include "Entry.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +30,7 @@ bool HoldMemoryReserve() {
 }
 
 int OutOfMemoryExit() {
-  std::fputs("komponens-count: Out of memory\n", stderr);
-  return 1;
+  std::fputs(ProgramName, stderr);
+  std::fputs(": Out of memory\n", stderr);
+  return TroubleStatus;
 }

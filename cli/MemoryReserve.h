@@ -1,7 +1,7 @@
-// What komponens-count does when memory runs out: it never aborts. A
-// failure while a file is counted is that file's "Out of memory." line (see
-// main.cpp); one outside any file ends the program with a line on standard
-// error and status 1.
+// What the programs of cli/ do when memory runs out: they never abort. A
+// failure while a file is read is that file's "Out of memory." line (see
+// main.cpp, CompareMain.cpp); one outside any file ends the program with a
+// line on standard error and its TroubleStatus (Entry.h).
 //
 // Throwing std::bad_alloc takes heap itself. The C++ runtime keeps an
 // emergency pool for that, set aside at start-up; when memory is so short
@@ -17,8 +17,8 @@
 // allocate can be tried safely.
 bool HoldMemoryReserve();
 
-// Says "komponens-count: Out of memory" on standard error and gives the
-// status to end with, 1. Allocates nothing.
+// Says "PROGRAM: Out of memory" on standard error and gives the status to
+// end with, TroubleStatus. Allocates nothing.
 int OutOfMemoryExit();
 
 // Runs main with the reserve held and ends the program with

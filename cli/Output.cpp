@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "Entry.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -23,8 +25,8 @@ size_t outputUsed = 0;
 
 // error is an errno value. Not exit(): nothing is left to flush.
 [[noreturn]] void EndWithWriteError(int error) {
-  std::fprintf(stderr, "komponens-count: write error: %s\n", std::strerror(error));
-  std::_Exit(1);
+  std::fprintf(stderr, "%s: write error: %s\n", ProgramName, std::strerror(error));
+  std::_Exit(TroubleStatus);
 }
 
 #ifdef _WIN32
@@ -62,7 +64,7 @@ void WriteAll(const char* bytes, size_t size) {
     DWORD written = 0;
     if (!WriteFile(output, bytes, DWORD(size), &written, nullptr)) {
       const DWORD error = GetLastError();
-      if (ReaderHasLeft(error)) std::_Exit(1);
+      if (ReaderHasLeft(error)) std::_Exit(TroubleStatus);
       EndWithWriteError(ErrnoOfWrite(error));
     }
     // As the C library takes it: no bytes and no error is a full device.

@@ -1,4 +1,4 @@
-// Standard output of komponens-count. Everything the program writes there
+// Standard output of the programs of cli/. Everything a program writes there
 // goes through these routines: buffered into large blocks, written with the
 // system's own call, and a failed write ends the program instead of being
 // lost.
@@ -18,7 +18,8 @@ void Write(std::string_view text);
 void WriteLine(std::string_view text);
 
 // Hands everything waiting to the system. When that fails, the program ends
-// with status 1 after a one-line message on standard error; on Windows,
-// where there is no SIGPIPE, a pipe whose reader has left ends it with status
-// 1 and no message, whenever in a write the reader left.
+// with its TroubleStatus (Entry.h) after a one-line message on standard
+// error; on Windows, where there is no SIGPIPE, a pipe whose reader has left
+// ends it with that status and no message, whenever in a write the reader
+// left.
 void FlushOutput();

@@ -166,7 +166,10 @@ bool CountFile(std::string_view file, const TOptions& options, std::string_view 
 
 }  // namespace
 
-int CountMain(int argc, char** argv) {
+const char* const ProgramName = "komponens-count";
+const int TroubleStatus = 1;
+
+int ProgramMain(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
   if (options.Help) {
     Write(Usage);

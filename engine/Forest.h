@@ -81,5 +81,7 @@ inline bool JoinVertices(int32_t a, int32_t b) { return JoinIn(ForestParent, For
 // The component of each vertex, named by its smallest vertex.
 using TComponentLeaders = TVertexTable;
 
-// The leaders of the components that the forest holds.
+// The leaders of the components that the forest holds, or the forest of
+// parent.
 void ForestLeaders(TComponentLeaders& leaders);
+void ForestLeadersIn(TVertexTable& parent, TComponentLeaders& leaders);

@@ -121,3 +121,12 @@ int32_t ReadPairs(TTake&& take) {
   TTakeEach<TTake> each{take, {}};
   return ReadPairsInto<CountLines>(each);
 }
+
+// ReadPairs on a file already open (OpenInput), from where it stands, for a
+// reader of several files at once; leaves it open.
+template <bool CountLines = false, class TTake>
+int32_t ReadOpenPairs(TTextFile& file, TTake&& take) {
+  if constexpr (CountLines) file.CountLines();
+  TTakeEach<TTake> each{take, {}};
+  return ReadOpenPairsInto<CountLines>(file, each);
+}
