@@ -1,0 +1,294 @@
+// komponens-compare [-s] [--members] [--edges] [--] OLD NEW: compares the
+// components of two edge-list files, each counted as komponens-count counts
+// it, and writes what changed between them (the engine's TComparison, as
+// text) with the lines of the files that did it. Exit status as cmp's: 0
+// when the components are the same, 1 when they differ, 2 for trouble.
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Compare.h"
+#include "ComponentText.h"
+#include "Entry.h"
+#include "Host.h"
+#include "OsFile.h"
+#include "Output.h"
+
+namespace {
+
+constexpr std::string_view Usage = "Usage: komponens-compare [-s] [--members] [--edges] [--] OLD NEW\n";
+
+constexpr std::string_view Help =
+    "Compares the connected components of the graphs in two edge-list files,\n"
+    "OLD and NEW, each read as komponens-count reads it, and writes which\n"
+    "components merged, split or regrouped, and which edges of which file, on\n"
+    "which line, did it. Either file (not both) may be -, standard input; --\n"
+    "ends the options, so that a file may begin with -.\n"
+    "\n"
+    "  -s, --quiet    write nothing; the exit status alone tells\n"
+    "      --members  each component as its vertices, not its smallest vertex\n"
+    "                 and size\n"
+    "      --edges    also every edge that one file has and the other not,\n"
+    "                 those inside unchanged components included\n"
+    "      --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Output: lines of fields separated by TABs, the first field saying what\n"
+    "the line is.\n"
+    "  old<TAB>OLD<TAB>what komponens-count writes for OLD\n"
+    "  new<TAB>NEW<TAB>the same for NEW; if either is an error, nothing follows\n"
+    "  summary<TAB>N old components<TAB>N new components<TAB>N merged<TAB>N split\n"
+    "         <TAB>N regrouped<TAB>N unchanged<TAB>N added edges<TAB>N removed edges\n"
+    "      unchanged counts the components of 2 vertices or more that are the\n"
+    "      same in both; added and removed count distinct edges, self-loops\n"
+    "      aside, in either order and however often a file repeats them\n"
+    "  KIND<TAB>V<TAB>old COMPONENTS<TAB>new COMPONENTS\n"
+    "      one line per change, in order of its smallest vertex V: KIND is\n"
+    "      merged (several old components make one new one), split (one old\n"
+    "      makes several new ones) or regrouped (several make several), and\n"
+    "      with --edges unchanged, for a component whose edges differ; the\n"
+    "      components, separated by \", \", are each \"L (size S)\", its\n"
+    "      smallest vertex and its size, or with --members its vertices\n"
+    "  <TAB>ROLE<TAB>A B<TAB>FILE line N\n"
+    "      under its change, one line per edge A B (A < B): joining, an edge\n"
+    "      of NEW between vertices in different old components; parting, one\n"
+    "      of OLD between vertices in different new components; with --edges\n"
+    "      also added (NEW's alone) and removed (OLD's alone). FILE is new or\n"
+    "      old, N the line of that file whose pair first gave the edge (the\n"
+    "      line of its second number). NEW's edges come first, then OLD's,\n"
+    "      each in file order.\n"
+    "\n"
+    "Example: OLD holds \"1 2\" and \"3 4\", NEW \"1 2\", \"3 4\" and \"2 3\":\n"
+    "  old<TAB>OLD<TAB>Komponensek száma: 9998\n"
+    "  new<TAB>NEW<TAB>Komponensek száma: 9997\n"
+    "  summary<TAB>9998 old components<TAB>9997 new components<TAB>1 merged<TAB>...\n"
+    "  merged<TAB>1<TAB>old 1 (size 2), 3 (size 2)<TAB>new 1 (size 4)\n"
+    "  <TAB>joining<TAB>2 3<TAB>new line 3\n"
+    "\n"
+    "Exit status: 0 when the components are the same (the edges may differ),\n"
+    "1 when they differ, 2 when a file cannot be counted, the command line\n"
+    "has a mistake or the output cannot be written.\n";
+
+struct TOptions {
+  std::vector<std::string_view> Files;  // the arguments themselves
+  bool Quiet = false;
+  bool Members = false;
+  bool Edges = false;
+  bool Help = false;
+  bool Version = false;
+  std::string Mistake;  // what is wrong with the command line; empty if nothing
+};
+
+// As komponens-count's: options anywhere before "--", "-" alone is a file,
+// and --help, --version and an unknown option end the parse where they stand.
+TOptions ParseOptions(int argc, char** argv) {
+  TOptions options;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+      options.Files.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "-s" || arg == "--quiet") {
+      options.Quiet = true;
+    } else if (arg == "--members") {
+      options.Members = true;
+    } else if (arg == "--edges") {
+      options.Edges = true;
+    } else if (arg == "--help") {
+      options.Help = true;
+      return options;
+    } else if (arg == "--version") {
+      options.Version = true;
+      return options;
+    } else {
+      options.Mistake = "unknown option '" + std::string(arg) + "'";
+      return options;
+    }
+  }
+  if (options.Files.size() != 2)
+    options.Mistake = options.Files.size() < 2 ? "OLD and NEW are needed" : "more than OLD and NEW given";
+  else if (options.Files[0] == "-" && options.Files[1] == "-")
+    options.Mistake = "standard input can be only one of OLD and NEW";
+  return options;
+}
+
+// Where a file's bytes come from: "-" is the standard input the program was
+// given, read from where it stands.
+TCompareSource Source(std::string_view file) {
+  if (file == "-") return {[] { BindInputFile(FileStandardInput()); }, true};
+  return {[file] {
+            BindInputFile(std::nullopt);
+            BindPathBox([file] { return std::string(file); });
+          },
+          false};
+}
+
+void AppendNumber(int64_t value, std::string& out) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void AppendSide(std::string_view side, std::string_view file, const TSideCount& count, std::string& out) {
+  out += side;
+  out += '\t';
+  out += file;
+  out += '\t';
+  out += count.Counted ? CountMessage(count.Components) : count.Error;
+  out += '\n';
+}
+
+void AppendField(int64_t value, std::string_view words, std::string& out) {
+  out += '\t';
+  AppendNumber(value, out);
+  out += ' ';
+  out += words;
+}
+
+// Each vertex's next one in its component, ascending (0 after the last), so
+// that a component's vertices follow from its smallest.
+using TNextMember = TVertexTable;
+
+void ThreadMembers(const TComponentLeaders& leaders, TNextMember& next) {
+  TVertexTable last = {};
+  for (int32_t v = MaxVertex; v >= 1; --v) {
+    next[v] = last[leaders[v]];
+    last[leaders[v]] = v;
+  }
+}
+
+// One side's components of a change: "old 1 (size 2), 3 (size 2)", or
+// their vertices when next is given.
+void AppendComponents(std::string_view side, const TComparedComponent* components, int32_t count,
+                      const TNextMember* next, std::string& out) {
+  out += '\t';
+  out += side;
+  for (int32_t i = 0; i < count; ++i) {
+    out += i == 0 ? " " : ", ";
+    const TComparedComponent& component = components[i];
+    if (next) {
+      AppendNumber(component.Leader, out);
+      for (int32_t v = (*next)[component.Leader]; v != 0; v = (*next)[v]) {
+        out += ' ';
+        AppendNumber(v, out);
+      }
+    } else {
+      AppendNumber(component.Leader, out);
+      out += " (size ";
+      AppendNumber(component.Size, out);
+      out += ')';
+    }
+  }
+}
+
+std::string_view KindName(TChangeKind kind) {
+  switch (kind) {
+    case TChangeKind::Merged: return "merged";
+    case TChangeKind::Split: return "split";
+    case TChangeKind::Regrouped: return "regrouped";
+    case TChangeKind::Unchanged: break;
+  }
+  return "unchanged";
+}
+
+std::string_view RoleName(TEdgeRole role) {
+  switch (role) {
+    case TEdgeRole::Joining: return "joining\t";
+    case TEdgeRole::Parting: return "parting\t";
+    case TEdgeRole::Added: return "added\t";
+    case TEdgeRole::Removed: break;
+  }
+  return "removed\t";
+}
+
+// The summary and the changes, each written out as soon as it is made, so
+// that a long list never waits whole in memory.
+void WriteChanges(const TComparison& c, bool members) {
+  std::unique_ptr<TNextMember[]> next;
+  if (members) {
+    next = std::make_unique<TNextMember[]>(2);
+    ThreadMembers(c.OldLeaders, next[0]);
+    ThreadMembers(c.NewLeaders, next[1]);
+  }
+  std::string text = "summary";
+  AppendField(c.Old.Components, "old components", text);
+  AppendField(c.New.Components, "new components", text);
+  AppendField(c.Merged, "merged", text);
+  AppendField(c.Split, "split", text);
+  AppendField(c.Regrouped, "regrouped", text);
+  AppendField(c.Unchanged, "unchanged", text);
+  AppendField(c.Added, "added edges", text);
+  AppendField(c.Removed, "removed edges", text);
+  text += '\n';
+  Write(text);
+  for (const TChange& change : c.Changes) {
+    text.clear();
+    text += KindName(change.Kind);
+    text += '\t';
+    AppendNumber(change.Leader, text);
+    AppendComponents("old", &c.Components[size_t(change.FirstOld)], change.OldCount, next ? &next[0] : nullptr, text);
+    AppendComponents("new", &c.Components[size_t(change.FirstNew)], change.NewCount, next ? &next[1] : nullptr, text);
+    text += '\n';
+    for (int32_t i = 0; i < change.EdgeCount; ++i) {
+      const TComparedEdge& edge = c.Edges[size_t(change.FirstEdge + i)];
+      text += '\t';
+      text += RoleName(edge.Role);
+      AppendNumber(edge.Low, text);
+      text += ' ';
+      AppendNumber(edge.High, text);
+      text += edge.Role == TEdgeRole::Joining || edge.Role == TEdgeRole::Added ? "\tnew line " : "\told line ";
+      AppendNumber(int64_t(edge.Line), text);
+      text += '\n';
+      if (text.size() >= 1 << 16) {
+        Write(text);
+        text.clear();
+      }
+    }
+    Write(text);
+  }
+}
+
+}  // namespace
+
+const char* const ProgramName = "komponens-compare";
+const int TroubleStatus = 2;
+
+int ProgramMain(int argc, char** argv) {
+  const TOptions options = ParseOptions(argc, argv);
+  if (options.Help) {
+    Write(Usage);
+    Write(Help);
+    FlushOutput();
+    return 0;
+  }
+  if (options.Version) {
+    WriteLine("komponens-compare " KOMPONENS_VERSION);
+    FlushOutput();
+    return 0;
+  }
+  if (!options.Mistake.empty()) {
+    std::fprintf(stderr, "komponens-compare: %s\n%.*sTry 'komponens-compare --help' for more information.\n",
+                 options.Mistake.c_str(), int(Usage.size()), Usage.data());
+    return TroubleStatus;
+  }
+
+  const std::string_view oldName = options.Files[0], newName = options.Files[1];
+  const auto comparison = CompareFiles(Source(oldName), Source(newName), options.Edges && !options.Quiet);
+  const TComparison& c = *comparison;
+  if (!options.Quiet) {
+    std::string files;
+    AppendSide("old", oldName, c.Old, files);
+    AppendSide("new", newName, c.New, files);
+    Write(files);
+    if (c.Compared) WriteChanges(c, options.Members);
+    FlushOutput();
+  }
+  return !c.Compared ? TroubleStatus : c.Differ() ? 1 : 0;
+}

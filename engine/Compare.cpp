@@ -1,0 +1,409 @@
+#include "Compare.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <array>
+
+#include "Host.h"
+#include "InOutError.h"
+#include "LoadForest.h"
+#include "ReadPairs.h"
+#include "TextFile.h"
+
+namespace {
+
+// The distinct edges of a file: a bit for each pair of two different
+// vertices, whatever their order. Two files' sets at once fit in 13 MB,
+// where a hash set of millions of edges would not.
+class TEdgeBits {
+ public:
+  // The bit of the edge Low – High, Low < High: the pairs ordered by their
+  // larger end, then their smaller.
+  static uint32_t Key(int32_t low, int32_t high) {
+    return uint32_t(high - 1) * uint32_t(high - 2) / 2 + uint32_t(low - 1);
+  }
+  static constexpr uint32_t KeyCount = uint32_t(MaxVertex) * (MaxVertex - 1) / 2;
+
+  bool Has(uint32_t key) const { return Words[key / 64] >> (key % 64) & 1; }
+  // Asks for the bit's word to be on its way to the cache.
+  void Fetch(uint32_t key) const { __builtin_prefetch(&Words[key / 64]); }
+  // Sets the bit; true when it was clear.
+  bool Add(uint32_t key) {
+    uint64_t& word = Words[key / 64];
+    const uint64_t bit = uint64_t{1} << (key % 64);
+    const bool isNew = !(word & bit);
+    word |= bit;
+    return isNew;
+  }
+  // Clears the bit; true when it was set.
+  bool Take(uint32_t key) {
+    uint64_t& word = Words[key / 64];
+    const uint64_t bit = uint64_t{1} << (key % 64);
+    const bool had = word & bit;
+    word &= ~bit;
+    return had;
+  }
+  // How many edges this set has and other not.
+  int64_t CountNotIn(const TEdgeBits& other) const {
+    int64_t count = 0;
+    for (size_t i = 0; i < kWords; ++i) count += std::popcount(Words[i] & ~other.Words[i]);
+    return count;
+  }
+
+  // In pages of 2 MiB where the system has them: a few millions of bits
+  // read at random cost a walk of the page tables each in 4 KiB pages.
+  TEdgeBits() : Words(static_cast<uint64_t*>(::operator new(kBytes, std::align_val_t(kHugePage)))) {
+#ifdef __linux__
+    madvise(Words, kBytes, MADV_HUGEPAGE);
+#endif
+    Clear();
+  }
+  ~TEdgeBits() { ::operator delete(Words, std::align_val_t(kHugePage)); }
+  void Clear() { std::memset(Words, 0, kBytes); }
+  TEdgeBits(const TEdgeBits&) = delete;
+  TEdgeBits& operator=(const TEdgeBits&) = delete;
+
+ private:
+  static constexpr size_t kHugePage = 2 << 20;
+  static constexpr size_t kBytes = ((KeyCount + 63) / 64 * 8 + kHugePage - 1) / kHugePage * kHugePage;
+  static constexpr size_t kWords = kBytes / 8;
+  uint64_t* const Words;
+};
+
+// One file as read: the side of the comparison it is, its count, its
+// components and edges, and the forest and file that read them.
+struct TSide {
+  TSide(TSideCount& count, TComponentLeaders& leaders, const TCompareSource& source, bool isNew)
+      : Count(count), Leaders(leaders), Source(source), IsNew(isNew) {}
+  TSideCount& Count;
+  TComponentLeaders& Leaders;
+  const TCompareSource& Source;
+  bool IsNew;
+  bool Again = false;  // whether its file can be read a second time
+  TEdgeBits Bits;
+  TVertexTable Parent, Size;
+  TTextFile File;
+};
+
+// An edge of a file on its way: its ends, its bit and its line.
+struct TPendingEdge {
+  int32_t Low, High;
+  uint32_t Key;
+  int64_t Line;
+};
+
+// Hands each edge to take a few edges late, the words of its bits fetched
+// meanwhile: the bits of millions of random edges are a cache miss each,
+// and the misses of a few edges in a row overlap. Edges go out in the order
+// they came.
+template <class TTake>
+class TLate {
+ public:
+  explicit TLate(TTake& take) : take_(take) {}
+  void Push(const TPendingEdge& edge) {
+    TPendingEdge& slot = ring_[pushed_++ % kLag];
+    if (pushed_ > kLag) take_(slot);
+    slot = edge;
+  }
+  // What is still on its way, once the reading has ended well.
+  void Flush() {
+    for (uint64_t i = pushed_ > kLag ? pushed_ - kLag : 0; i < pushed_; ++i) take_(ring_[i % kLag]);
+    pushed_ = 0;
+  }
+
+ private:
+  static constexpr uint64_t kLag = 16;
+  TTake& take_;
+  TPendingEdge ring_[kLag];
+  uint64_t pushed_ = 0;
+};
+
+// Opens side's file, bound as its source says. False, with the error
+// written down as the file's, when it cannot be opened.
+bool OpenSide(TSide& side) {
+  try {
+    side.Source.Bind();
+    OpenInput(side.File);
+    // A file that can be read again is a regular one, not given open.
+    side.Again = !side.Source.ReadOnce && FileRegularSize(side.File.Handle()) >= 0;
+    return true;
+  } catch (const EInOutError& error) {
+    side.Count.Counted = false;
+    side.Count.Error = ErrorBoxText(error.what());
+    return false;
+  }
+}
+
+// Reads side's open file to its end, the edges of two different vertices
+// going to take through a TLate, each edge's bits in fetched (the sets
+// given) fetched ahead.
+// With Count, also counts it in side's forest into its count and
+// components. False, with the error written down as the file's, when it
+// cannot be read. The file is closed either way.
+template <bool Count, bool CountLines, class TTake>
+bool ReadSide(TSide& side, std::array<const TEdgeBits*, 2> fetched, TTake&& take) {
+  TLate<TTake> late(take);
+  const auto pair = [&](int32_t a, int32_t b, int64_t line) {
+    if (a == b) return;  // a self-loop or the blank pair
+    const int32_t low = std::min(a, b), high = std::max(a, b);
+    const uint32_t key = TEdgeBits::Key(low, high);
+    for (const TEdgeBits* bits : fetched)
+      if (bits) bits->Fetch(key);
+    late.Push({low, high, key, line});
+  };
+  auto withLine = [&pair](int32_t a, int32_t b, int64_t line) { pair(a, b, line); };
+  auto withoutLine = [&pair](int32_t a, int32_t b) { pair(a, b, 0); };
+  try {
+    if constexpr (Count) {
+      ClearForestIn(side.Parent, side.Size);
+      int32_t joined = 0;
+      if constexpr (CountLines)
+        ReadOpenPairs<true>(side.File, JoiningSeeing(side.Parent, side.Size, joined, withLine));
+      else
+        ReadOpenPairs(side.File, JoiningSeeing(side.Parent, side.Size, joined, withoutLine));
+      side.Count.Components = MaxVertex - joined;
+      ForestLeadersIn(side.Parent, side.Leaders);
+    } else {
+      ReadOpenPairs<true>(side.File, withLine);
+    }
+    side.File.Close();
+    late.Flush();
+    side.Count.Counted = true;
+  } catch (const EInOutError& error) {
+    side.File.Close();
+    side.Count.Counted = false;
+    side.Count.Error = ErrorBoxText(error.what());
+  }
+  return side.Count.Counted;
+}
+
+// Counts side's open file, its edges into its bits, and hands each edge the
+// file gives for the first time to first, with its line when CountLines.
+template <bool CountLines, class TFirst>
+bool CountSide(TSide& side, const TEdgeBits* fetchedToo, TFirst&& first) {
+  return ReadSide<true, CountLines>(side, {&side.Bits, fetchedToo}, [&](const TPendingEdge& edge) {
+    if (side.Bits.Add(edge.Key)) first(edge);
+  });
+}
+
+// Runs both, on two threads where it can.
+template <class TOne, class TOther>
+void RunBoth(TOne&& one, TOther&& other) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  one();
+#else
+  std::exception_ptr failure;
+  std::thread beside;
+  try {
+    beside = std::thread([&] {
+      try {
+        one();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    one();
+  }
+  other();
+  if (beside.joinable()) beside.join();
+  if (failure) std::rethrow_exception(failure);
+  return;
+#endif
+  other();
+}
+
+// What an edge of side's file is when it lies between other's components,
+// and what it is when it lies inside one.
+TEdgeRole Crossing(const TSide& side) { return side.IsNew ? TEdgeRole::Joining : TEdgeRole::Parting; }
+TEdgeRole Alone(const TSide& side) { return side.IsNew ? TEdgeRole::Added : TEdgeRole::Removed; }
+
+// Writes down an edge of side's file when it lies between other's
+// components, or, with allEdges, when other lacks it.
+void Note(std::vector<TComparedEdge>& edges, const TSide& side, const TSide& other, bool allEdges,
+          const TPendingEdge& edge) {
+  if (other.Leaders[edge.Low] != other.Leaders[edge.High])
+    edges.push_back({double(edge.Line), uint16_t(edge.Low), uint16_t(edge.High), Crossing(side)});
+  else if (allEdges && !other.Bits.Has(edge.Key))
+    edges.push_back({double(edge.Line), uint16_t(edge.Low), uint16_t(edge.High), Alone(side)});
+}
+
+bool InNewFile(const TComparedEdge& edge) { return edge.Role == TEdgeRole::Joining || edge.Role == TEdgeRole::Added; }
+
+// The groups of both files' components: each vertex joins its old and its
+// new component, and each tree of that forest is one group, named by its
+// smallest vertex. For each group, how many old and new components it has;
+// for each component's smallest vertex, its size.
+struct TGroups {
+  TVertexTable Parent, Size, Group, OldCount, NewCount, OldSize, NewSize;
+};
+
+void FindGroups(const TComparison& c, TGroups& t) {
+  ClearForestIn(t.Parent, t.Size);
+  for (int32_t v = 1; v <= MaxVertex; ++v) {
+    JoinIn(t.Parent, t.Size, v, c.OldLeaders[v]);
+    JoinIn(t.Parent, t.Size, v, c.NewLeaders[v]);
+  }
+  // The first vertex met of each tree is its smallest; its root keeps it.
+  TVertexTable& rootGroup = t.Size;
+  std::fill(std::begin(rootGroup), std::end(rootGroup), 0);
+  for (int32_t v = 1; v <= MaxVertex; ++v) {
+    const int32_t root = FindRootIn(t.Parent, v);
+    if (rootGroup[root] == 0) rootGroup[root] = v;
+    t.Group[v] = rootGroup[root];
+  }
+  for (TVertexTable* table : {&t.OldCount, &t.NewCount, &t.OldSize, &t.NewSize})
+    std::fill(std::begin(*table), std::end(*table), 0);
+  for (int32_t v = 1; v <= MaxVertex; ++v) {
+    ++t.OldSize[c.OldLeaders[v]];
+    ++t.NewSize[c.NewLeaders[v]];
+    if (c.OldLeaders[v] == v) ++t.OldCount[t.Group[v]];
+    if (c.NewLeaders[v] == v) ++t.NewCount[t.Group[v]];
+  }
+}
+
+// Whether some group has several of these components: then the other
+// file has edges between them.
+bool AnyGroupOfSeveral(const TVertexTable& counts) {
+  return std::any_of(std::begin(counts), std::end(counts), [](int32_t n) { return n > 1; });
+}
+
+// The changes, in order, with their components and edges, and how many of
+// each kind there are.
+void ListChanges(TComparison& c, TGroups& t) {
+  // The edges grouped by change, each change's new-file edges first, each
+  // file's in its order: a file gives every pair on a later line than the
+  // one before.
+  std::sort(c.Edges.begin(), c.Edges.end(), [&t](const TComparedEdge& x, const TComparedEdge& y) {
+    const int32_t gx = t.Group[x.Low], gy = t.Group[y.Low];
+    if (gx != gy) return gx < gy;
+    if (InNewFile(x) != InNewFile(y)) return InNewFile(x);
+    return x.Line < y.Line;
+  });
+
+  TVertexTable& changeOf = t.Parent;  // a listed group's change, else -1
+  size_t edge = 0;
+  for (int32_t g = 1; g <= MaxVertex; ++g) {
+    changeOf[g] = -1;
+    if (t.Group[g] != g) continue;
+    const int32_t olds = t.OldCount[g], news = t.NewCount[g];
+    const TChangeKind kind = olds == 1 && news == 1 ? TChangeKind::Unchanged
+                             : news == 1            ? TChangeKind::Merged
+                             : olds == 1            ? TChangeKind::Split
+                                                    : TChangeKind::Regrouped;
+    const size_t firstEdge = edge;
+    while (edge < c.Edges.size() && t.Group[c.Edges[edge].Low] == g) ++edge;
+    switch (kind) {
+      case TChangeKind::Unchanged:
+        if (t.OldSize[g] > 1) ++c.Unchanged;
+        if (edge == firstEdge) continue;
+        break;
+      case TChangeKind::Merged: ++c.Merged; break;
+      case TChangeKind::Split: ++c.Split; break;
+      case TChangeKind::Regrouped: ++c.Regrouped; break;
+    }
+    changeOf[g] = int32_t(c.Changes.size());
+    c.Changes.push_back({kind, g, 0, olds, 0, news, int32_t(firstEdge), int32_t(edge - firstEdge)});
+  }
+
+  // Each listed change's components, old ones then new ones, each side in
+  // order of its smallest vertex.
+  int32_t place = 0;
+  for (TChange& change : c.Changes) {
+    change.FirstOld = place;
+    change.FirstNew = place + change.OldCount;
+    place += change.OldCount + change.NewCount;
+  }
+  c.Components.resize(size_t(place));
+  TVertexTable& oldPlaced = t.OldCount;  // how many of its old components a change has placed
+  TVertexTable& newPlaced = t.NewCount;
+  std::fill(std::begin(oldPlaced), std::end(oldPlaced), 0);
+  std::fill(std::begin(newPlaced), std::end(newPlaced), 0);
+  for (int32_t v = 1; v <= MaxVertex; ++v) {
+    const int32_t at = changeOf[t.Group[v]];
+    if (at < 0) continue;
+    const TChange& change = c.Changes[size_t(at)];
+    if (c.OldLeaders[v] == v)
+      c.Components[size_t(change.FirstOld + oldPlaced[change.Leader]++)] = {uint16_t(v), uint16_t(t.OldSize[v])};
+    if (c.NewLeaders[v] == v)
+      c.Components[size_t(change.FirstNew + newPlaced[change.Leader]++)] = {uint16_t(v), uint16_t(t.NewSize[v])};
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile,
+                                          bool allEdges) {
+  auto comparison = std::make_unique<TComparison>();
+  TComparison& c = *comparison;
+  auto oldSide = std::make_unique<TSide>(c.Old, c.OldLeaders, oldFile, false);
+  auto newSide = std::make_unique<TSide>(c.New, c.NewLeaders, newFile, true);
+  const bool oldOpen = OpenSide(*oldSide);
+  const bool newOpen = OpenSide(*newSide);
+  const auto nothing = [](const TPendingEdge&) {};
+
+  // Files that can be read again are counted at once, on two threads, and
+  // their edges' lines are found on a second reading, only when there are
+  // any to find. A file that cannot is counted after the other, knowing its
+  // components and edges, and so which of its own edges to write down as it
+  // goes.
+  TSide* noted = nullptr;  // the file whose edges were written down as it was counted
+  if (oldOpen && newOpen && (!oldSide->Again || !newSide->Again)) {
+    TSide& once = oldSide->Again ? *newSide : *oldSide;
+    TSide& first = &once == oldSide.get() ? *newSide : *oldSide;
+    if (CountSide<false>(first, nullptr, nothing)) {
+      CountSide<true>(once, allEdges ? &first.Bits : nullptr,
+                      [&](const TPendingEdge& edge) { Note(c.Edges, once, first, allEdges, edge); });
+      noted = &once;
+    } else {
+      CountSide<false>(once, nullptr, nothing);
+    }
+  } else {
+    RunBoth([&] { oldOpen && CountSide<false>(*oldSide, nullptr, nothing); },
+            [&] { newOpen && CountSide<false>(*newSide, nullptr, nothing); });
+  }
+  if (!c.Old.Counted || !c.New.Counted) return comparison;
+
+  c.Added = newSide->Bits.CountNotIn(oldSide->Bits);
+  c.Removed = oldSide->Bits.CountNotIn(newSide->Bits);
+  auto groups = std::make_unique<TGroups>();
+  FindGroups(c, *groups);
+  std::unique_ptr<TEdgeBits> seen;  // the edges met on a second reading
+  for (TSide* side : {newSide.get(), oldSide.get()}) {
+    if (side == noted) continue;
+    const TSide& other = side->IsNew ? *oldSide : *newSide;
+    // Edges between the other's components are there when a group has
+    // several of them.
+    const bool crosses = AnyGroupOfSeveral(side->IsNew ? groups->OldCount : groups->NewCount);
+    const bool alone = allEdges && (side->IsNew ? c.Added : c.Removed) > 0;
+    if (!crosses && !alone) continue;
+    if (seen)
+      seen->Clear();
+    else
+      seen = std::make_unique<TEdgeBits>();
+    // A file that fails now has changed since its count; both read once,
+    // the old one has nothing left to read.
+    const bool read =
+        side->Again && OpenSide(*side) &&
+        ReadSide<false, true>(*side, {seen.get(), allEdges ? &other.Bits : nullptr}, [&](const TPendingEdge& edge) {
+          if (seen->Add(edge.Key)) Note(c.Edges, *side, other, allEdges, edge);
+        });
+    if (!read) {
+      if (side->Count.Counted) side->Count.Error = ErrorBoxText(ReadTwiceError);
+      side->Count.Counted = false;
+      c.Edges.clear();
+      return comparison;
+    }
+  }
+  ListChanges(c, *groups);
+  c.Compared = true;
+  return comparison;
+}
