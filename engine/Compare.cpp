@@ -37,6 +37,7 @@ class TEdgeBits {
   void Fetch(uint32_t key) const { __builtin_prefetch(&Words[key / 64]); }
   // Sets the bit; true when it was clear.
   bool Add(uint32_t key) {
+    Blocks[key / kBlockBits / 64] |= uint64_t{1} << (key / kBlockBits % 64);
     uint64_t& word = Words[key / 64];
     const uint64_t bit = uint64_t{1} << (key % 64);
     const bool isNew = !(word & bit);
@@ -54,20 +55,19 @@ class TEdgeBits {
   // How many edges this set has and other not.
   int64_t CountNotIn(const TEdgeBits& other) const {
     int64_t count = 0;
-    for (size_t i = 0; i < kWords; ++i) count += std::popcount(Words[i] & ~other.Words[i]);
+    ForEachBlock([&](size_t first) {
+      for (size_t i = first; i < first + kBlockWords; ++i) count += std::popcount(Words[i] & ~other.Words[i]);
+    });
     return count;
   }
 
-  // In pages of 2 MiB where the system has them: a few millions of bits
-  // read at random cost a walk of the page tables each in 4 KiB pages.
-  TEdgeBits() : Words(static_cast<uint64_t*>(::operator new(kBytes, std::align_val_t(kHugePage)))) {
-#ifdef __linux__
-    madvise(Words, kBytes, MADV_HUGEPAGE);
-#endif
-    Clear();
+  TEdgeBits() : Words(Allocate()) {}
+  ~TEdgeBits() { Free(Words); }
+  // Clears the set; Take leaves a block marked, so Clear visits it too.
+  void Clear() {
+    ForEachBlock([&](size_t first) { std::memset(Words + first, 0, kBlockWords * 8); });
+    std::fill(std::begin(Blocks), std::end(Blocks), 0);
   }
-  ~TEdgeBits() { ::operator delete(Words, std::align_val_t(kHugePage)); }
-  void Clear() { std::memset(Words, 0, kBytes); }
   TEdgeBits(const TEdgeBits&) = delete;
   TEdgeBits& operator=(const TEdgeBits&) = delete;
 
@@ -75,7 +75,48 @@ class TEdgeBits {
   static constexpr size_t kHugePage = 2 << 20;
   static constexpr size_t kBytes = ((KeyCount + 63) / 64 * 8 + kHugePage - 1) / kHugePage * kHugePage;
   static constexpr size_t kWords = kBytes / 8;
+  // The words in blocks, a bit for each block that an edge was added to: a
+  // set of a few edges is counted and cleared in a few blocks, not in all
+  // its megabytes.
+  static constexpr size_t kBlockWords = 64;
+  static constexpr uint32_t kBlockBits = kBlockWords * 64;
+  static_assert(kWords % (kBlockWords * 64) == 0);
+
+  // Hands each marked block's first word to visit.
+  template <class TVisit>
+  void ForEachBlock(TVisit&& visit) const {
+    for (size_t i = 0; i < std::size(Blocks); ++i)
+      for (uint64_t marks = Blocks[i]; marks != 0; marks &= marks - 1)
+        visit((i * 64 + size_t(std::countr_zero(marks))) * kBlockWords);
+  }
+
+#ifdef __linux__
+  // The system's zeroed pages, so that a small file touches a few of them
+  // only, in pages of 2 MiB where it has them: a few millions of bits read
+  // at random cost a walk of the page tables each in 4 KiB pages.
+  static uint64_t* Allocate() {
+    void* mapped = mmap(nullptr, kBytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    // The mapping from its first 2 MiB boundary on; the rest given back.
+    auto* start = static_cast<char*>(mapped);
+    auto* aligned = start + (kHugePage - reinterpret_cast<uintptr_t>(start) % kHugePage) % kHugePage;
+    if (aligned > start) munmap(start, size_t(aligned - start));
+    if (aligned + kBytes < start + kBytes + kHugePage) munmap(aligned + kBytes, size_t(start + kHugePage - aligned));
+    madvise(aligned, kBytes, MADV_HUGEPAGE);
+    return reinterpret_cast<uint64_t*>(aligned);
+  }
+  static void Free(uint64_t* words) { munmap(words, kBytes); }
+#else
+  static uint64_t* Allocate() {
+    auto* words = static_cast<uint64_t*>(::operator new(kBytes));
+    std::memset(words, 0, kBytes);
+    return words;
+  }
+  static void Free(uint64_t* words) { ::operator delete(words); }
+#endif
+
   uint64_t* const Words;
+  uint64_t Blocks[kWords / kBlockWords / 64] = {};
 };
 
 // One file as read: the side of the comparison it is, its count, its
