@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 #include <array>
+#include <span>
 
 #include "Host.h"
 #include "InOutError.h"
@@ -134,37 +135,11 @@ struct TSide {
   TTextFile File;
 };
 
-// An edge of a file on its way: its ends, its bit and its line.
+// An edge of a file as read: its ends, its bit and its line.
 struct TPendingEdge {
   int32_t Low, High;
   uint32_t Key;
   int64_t Line;
-};
-
-// Hands each edge to take a few edges late, the words of its bits fetched
-// meanwhile: the bits of millions of random edges are a cache miss each,
-// and the misses of a few edges in a row overlap. Edges go out in the order
-// they came.
-template <class TTake>
-class TLate {
- public:
-  explicit TLate(TTake& take) : take_(take) {}
-  void Push(const TPendingEdge& edge) {
-    TPendingEdge& slot = ring_[pushed_++ % kLag];
-    if (pushed_ > kLag) take_(slot);
-    slot = edge;
-  }
-  // What is still on its way, once the reading has ended well.
-  void Flush() {
-    for (uint64_t i = pushed_ > kLag ? pushed_ - kLag : 0; i < pushed_; ++i) take_(ring_[i % kLag]);
-    pushed_ = 0;
-  }
-
- private:
-  static constexpr uint64_t kLag = 16;
-  TTake& take_;
-  TPendingEdge ring_[kLag];
-  uint64_t pushed_ = 0;
 };
 
 // Opens side's file, bound as its source says. False, with the error
@@ -183,40 +158,54 @@ bool OpenSide(TSide& side) {
   }
 }
 
-// Reads side's open file to its end, the edges of two different vertices
-// going to take through a TLate, each edge's bits in fetched (the sets
-// given) fetched ahead.
-// With Count, also counts it in side's forest into its count and
-// components. False, with the error written down as the file's, when it
-// cannot be read. The file is closed either way.
+// The reading loop's sink for a side's file: the pairs a batch at a time,
+// as the reader fills them, joined in side's forest when Count, then the
+// bits of the batch's edges fetched all at once, the misses of millions of
+// random edges overlapping, and each edge handed to take in file order.
+template <bool Count, bool CountLines, class TTake>
+struct TSideSink {
+  static constexpr uint32_t kNoEdge = UINT32_MAX;  // a self-loop or the blank pair
+  TSide& Side;
+  std::array<const TEdgeBits*, 2> Fetched;
+  TTake& Take;
+  int32_t Joined = 0;
+  TPair Pairs[1024];
+  uint32_t Keys[1024];
+
+  std::span<TPair> Room() { return Pairs; }
+  void Filled(int n, int64_t last = 0) {
+    if constexpr (Count) Joined += JoinPairs(Side.Parent, Side.Size, Pairs, n);
+    for (int i = 0; i < n; ++i) {
+      const int32_t a = Pairs[i].A, b = Pairs[i].B;
+      Keys[i] = a == b ? kNoEdge : TEdgeBits::Key(std::min(a, b), std::max(a, b));
+      if (Keys[i] == kNoEdge) continue;
+      for (const TEdgeBits* bits : Fetched)
+        if (bits) bits->Fetch(Keys[i]);
+    }
+    for (int i = 0; i < n; ++i)
+      if (Keys[i] != kNoEdge)
+        Take(TPendingEdge{std::min(Pairs[i].A, Pairs[i].B), std::max(Pairs[i].A, Pairs[i].B), Keys[i],
+                          last - (n - 1 - i)});
+  }
+};
+
+// Reads side's open file to its end through a TSideSink, its edges going to
+// take, each edge's bits in fetched (the sets given) fetched ahead. With
+// Count, also counts it in side's forest into its count and components; with
+// CountLines, gives each edge its line. False, with the error written down as
+// the file's, when it cannot be read. The file is closed either way.
 template <bool Count, bool CountLines, class TTake>
 bool ReadSide(TSide& side, std::array<const TEdgeBits*, 2> fetched, TTake&& take) {
-  TLate<TTake> late(take);
-  const auto pair = [&](int32_t a, int32_t b, int64_t line) {
-    if (a == b) return;  // a self-loop or the blank pair
-    const int32_t low = std::min(a, b), high = std::max(a, b);
-    const uint32_t key = TEdgeBits::Key(low, high);
-    for (const TEdgeBits* bits : fetched)
-      if (bits) bits->Fetch(key);
-    late.Push({low, high, key, line});
-  };
-  auto withLine = [&pair](int32_t a, int32_t b, int64_t line) { pair(a, b, line); };
-  auto withoutLine = [&pair](int32_t a, int32_t b) { pair(a, b, 0); };
+  TSideSink<Count, CountLines, TTake> sink{side, fetched, take, 0, {}, {}};
   try {
-    if constexpr (Count) {
-      ClearForestIn(side.Parent, side.Size);
-      int32_t joined = 0;
-      if constexpr (CountLines)
-        ReadOpenPairs<true>(side.File, JoiningSeeing(side.Parent, side.Size, joined, withLine));
-      else
-        ReadOpenPairs(side.File, JoiningSeeing(side.Parent, side.Size, joined, withoutLine));
-      side.Count.Components = MaxVertex - joined;
-      ForestLeadersIn(side.Parent, side.Leaders);
-    } else {
-      ReadOpenPairs<true>(side.File, withLine);
-    }
+    if constexpr (Count) ClearForestIn(side.Parent, side.Size);
+    if constexpr (CountLines) side.File.CountLines();
+    ReadOpenPairsInto<CountLines>(side.File, sink);
     side.File.Close();
-    late.Flush();
+    if constexpr (Count) {
+      side.Count.Components = MaxVertex - sink.Joined;
+      ForestLeadersIn(side.Parent, side.Leaders);
+    }
     side.Count.Counted = true;
   } catch (const EInOutError& error) {
     side.File.Close();

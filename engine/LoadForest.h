@@ -12,6 +12,18 @@
 #include "ReadPairs.h"
 #include "ScopedSwitch.h"
 
+// Joins the n pairs in the forest of parent and size, the blank pair (0, 0)
+// joining nothing; how many joins put two trees together. For a reader that
+// takes a file's pairs a batch at a time, as they are read (ReadPairsInto).
+inline int32_t JoinPairs(TVertexTable& parent, TVertexTable& size, const TPair* pairs, int n) {
+  int32_t joined = 0;
+  for (int i = 0; i < n; ++i)
+    if (pairs[i].A != 0 && JoinIn(parent, size, pairs[i].A, pairs[i].B)) ++joined;
+  return joined;
+}
+
+inline int32_t JoinPairs(const TPair* pairs, int n) { return JoinPairs(ForestParent, ForestSize, pairs, n); }
+
 // How LoadForestSeeing below handles a pair, for a reader of a file already
 // open (ReadOpenPairs) into a forest of its own, parent and size: joins it
 // there, counting the joins that put two trees together in joined, then
