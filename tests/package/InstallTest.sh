@@ -45,9 +45,13 @@ if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "./$deb" </dev/
   exit 1
 fi
 
-[ "$(command -v komponens-count)" = /usr/bin/komponens-count ] || fail "komponens-count is not /usr/bin's"
+for program in komponens-count komponens-compare; do
+  [ "$(command -v $program)" = /usr/bin/$program ] || fail "$program is not /usr/bin's"
+done
 got=$(komponens-count /usr/share/doc/komponens/examples/triangle.txt)
 [ "$got" = "Komponensek száma: 9998" ] || fail "installed komponens-count gave: $got"
+komponens-compare -s /usr/share/doc/komponens/examples/triangle.txt /usr/share/doc/komponens/examples/path.txt
+[ $? = 1 ] || fail "installed komponens-compare did not find the triangle and the path different"
 
 # The installed window, found on an X server by its title.
 title='Gráf komponens számítás'

@@ -34,13 +34,14 @@ done
 # Everything lives under /usr.
 outside=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '^\./usr/' | grep -vx '\./')
 [ -z "$outside" ] || fail "outside /usr: $outside"
-for file in usr/bin/komponens usr/bin/komponens-count; do
+for file in usr/bin/komponens usr/bin/komponens-count usr/bin/komponens-compare; do
   [ -x "$root/$file" ] || fail "no program /$file"
 done
 for file in usr/share/applications/komponens.desktop usr/share/metainfo/komponens.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/komponens.svg usr/share/icons/hicolor/16x16/apps/komponens.png \
     usr/share/icons/hicolor/256x256/apps/komponens.png usr/share/man/man1/komponens.1.gz \
-    usr/share/man/man1/komponens-count.1.gz usr/share/doc/komponens/copyright; do
+    usr/share/man/man1/komponens-count.1.gz usr/share/man/man1/komponens-compare.1.gz \
+    usr/share/doc/komponens/copyright; do
   [ -f "$root/$file" ] || fail "no /$file"
 done
 cmp -s LICENSE "$root/usr/share/doc/komponens/copyright" || fail "copyright is not LICENSE"
@@ -55,6 +56,11 @@ triangle.txt: Komponensek száma: 9998
 two-components.txt: Komponensek száma: 9997'
 got=$(cd "$examples" && for f in *; do printf '%s: ' "$f"; "$root/usr/bin/komponens-count" "$f"; done)
 [ "$got" = "$expected" ] || fail "the examples gave:
+$got"
+# The packaged comparison: the triangle, then the edge 4-5 beside it.
+got=$(cd "$examples" && "$root/usr/bin/komponens-compare" triangle.txt two-components.txt)
+[ $? = 1 ] && grep -qx $'merged\t4\told 4 (size 1), 5 (size 1)\tnew 4 (size 2)' <<<"$got" ||
+  fail "komponens-compare on the examples gave:
 $got"
 
 # Desktop entry: clean. Metainfo: no errors (the ID is no reverse domain

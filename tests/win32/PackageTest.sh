@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # --- The zip
 expected=$(printf '%s\n' "$name/" "$name/LICENSE.txt" "$name/README.txt" "$name/komponens.exe" \
-  "$name/komponens-count.exe" "$name/examples/" $(cd examples && ls | sed "s|^|$name/examples/|") | sort)
+  "$name/komponens-count.exe" "$name/komponens-compare.exe" "$name/examples/" $(cd examples && ls | sed "s|^|$name/examples/|") | sort)
 listed=$(cmake -E tar tf "$zip" | sort)
 [ "$listed" = "$expected" ] || fail "the zip holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
 (cd "$work" && cmake -E tar xf "$OLDPWD/$zip")
@@ -36,7 +36,7 @@ done
 # Only DLLs that come with Windows, and the right subsystem: no console
 # window for komponens.exe.
 system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|msvcrt)\.dll$'
-for program in komponens komponens-count; do
+for program in komponens komponens-count komponens-compare; do
   header=$(x86_64-w64-mingw32-objdump -p "$unpacked/$program.exe")
   dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$header")
   echo "$program.exe imports:" $dlls
@@ -116,6 +116,12 @@ size=$(sed -n 's/^ *EstimatedSize *REG_DWORD *//p' <<<"$entry")
 
 counted=$("$wine" "$folder/komponens-count.exe" "$place\\examples\\triangle.txt")
 [ "$counted" = "Komponensek száma: 9998" ] || fail "the installed komponens-count.exe wrote \"$counted\""
+# The triangle against itself and the edge 4-5 beside it: a merge of 4 and 5.
+status=0
+compared=$("$wine" "$folder/komponens-compare.exe" "$place\\examples\\triangle.txt" \
+  "$place\\examples\\two-components.txt" | tr -d '\r') || status=$?
+[ $status = 1 ] && grep -qx $'merged\t4\told 4 (size 1), 5 (size 1)\tnew 4 (size 2)' <<<"$compared" ||
+  fail "the installed komponens-compare.exe ended with $status and wrote \"$compared\""
 
 # The uninstaller hands over to a copy of itself and returns at once.
 "$wine" "$folder/uninstall.exe" /S
