@@ -53,13 +53,15 @@ class TEdgeBits {
     word &= ~bit;
     return had;
   }
-  // How many edges this set has and other not.
-  int64_t CountNotIn(const TEdgeBits& other) const {
-    int64_t count = 0;
-    ForEachBlock([&](size_t first) {
-      for (size_t i = first; i < first + kBlockWords; ++i) count += std::popcount(Words[i] & ~other.Words[i]);
-    });
-    return count;
+  // How many edges each set has and the other not, in one pass over the
+  // blocks either has marked.
+  static void CountDifferences(const TEdgeBits& a, const TEdgeBits& b, int64_t& onlyA, int64_t& onlyB) {
+    onlyA = onlyB = 0;
+    for (size_t i = 0; i < std::size(a.Blocks); ++i)
+      for (uint64_t marks = a.Blocks[i] | b.Blocks[i]; marks != 0; marks &= marks - 1) {
+        const size_t first = (i * 64 + size_t(std::countr_zero(marks))) * kBlockWords;
+        CountBlock(a.Words + first, b.Words + first, onlyA, onlyB);
+      }
   }
 
   TEdgeBits() : Words(Allocate()) {}
@@ -89,6 +91,19 @@ class TEdgeBits {
     for (size_t i = 0; i < std::size(Blocks); ++i)
       for (uint64_t marks = Blocks[i]; marks != 0; marks &= marks - 1)
         visit((i * 64 + size_t(std::countr_zero(marks))) * kBlockWords);
+  }
+
+  // The bits of one block that each of two sets has and the other not. With
+  // the processor's own popcount where it has one: the baseline x86-64 has
+  // none, and a call a word costs a few milliseconds a comparison.
+#if defined(__x86_64__) && defined(__linux__)
+  __attribute__((target_clones("popcnt", "default")))
+#endif
+  static void CountBlock(const uint64_t* a, const uint64_t* b, int64_t& onlyA, int64_t& onlyB) {
+    for (size_t i = 0; i < kBlockWords; ++i) {
+      onlyA += std::popcount(a[i] & ~b[i]);
+      onlyB += std::popcount(b[i] & ~a[i]);
+    }
   }
 
 #ifdef __linux__
@@ -402,8 +417,7 @@ std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const T
   }
   if (!c.Old.Counted || !c.New.Counted) return comparison;
 
-  c.Added = newSide->Bits.CountNotIn(oldSide->Bits);
-  c.Removed = oldSide->Bits.CountNotIn(newSide->Bits);
+  TEdgeBits::CountDifferences(newSide->Bits, oldSide->Bits, c.Added, c.Removed);
   auto groups = std::make_unique<TGroups>();
   FindGroups(c, *groups);
   std::unique_ptr<TEdgeBits> seen;  // the edges met on a second reading

@@ -105,6 +105,7 @@ struct TComparison {
 // only when it has such edges. A file that cannot is read once, after the
 // other. Each file takes a bit for every possible edge (about 6 MiB), a
 // second reading as much again, and the record the edges it lists. Throws
-// std::bad_alloc when memory runs out; leaves the forest meaning nothing.
+// std::bad_alloc when memory runs out. Touches neither LoadForest's forest
+// nor the edge table.
 std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile,
                                           bool allEdges);
