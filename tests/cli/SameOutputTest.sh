@@ -3,7 +3,8 @@
 # write the same bytes to standard output and standard error and end with the
 # same status as the build for this machine, on the same files, arguments and
 # standard input. Where the systems differ by design, the other one's own
-# result is checked instead.
+# result is checked instead. Then the same for komponens-compare, found
+# beside each komponens-count.
 # Usage: SameOutputTest.sh HOST-komponens-count OTHER-komponens-count [EMULATOR...]
 set -uo pipefail
 host=$(realpath "$1")
@@ -161,6 +162,23 @@ reader_leaves "before the first write" ":" "" - two-edges.txt
 reader_leaves "between two writes" "head -n 1" "Komponensek száma: 9998" two-edges.txt - two-edges.txt
 reader_leaves "in the middle of a write" "pipe_holds_more_than $first_block" "" \
   --members two-edges.txt two-edges.txt
+
+# komponens-compare, beside each komponens-count with the same ending (.exe):
+# pairs of the files above, large ones among them (read at once on two
+# threads, and again for their edges' lines), errors and standard input.
+host_run=("$(dirname "$host")/komponens-compare")
+other_run=("${emulator[@]}" "$(dirname "$other")/komponens-compare${other##*komponens-count}")
+same "compare: a merge, its edges" "" --edges triangle.txt two-components.txt
+same "compare: random against large, every edge, the members" "" --edges --members random.txt large.txt
+same "compare: the second part's Ctrl-Z" "" large.txt large-ctrl-z.txt
+same "compare: CR LF and Ctrl-Z against hexadecimal" "" crlf-ctrl-z.txt hex.txt
+same "compare: an error on each side" "" large-bad.txt missing.txt
+same "compare: standard input as NEW" '1 2\r\n2 3\n' empty.txt -
+same "compare: standard input as OLD, a UTF-8 name" '1 2\r\n2 3\n' - gráf*
+same "compare: -s" "" -s path.txt triangle.txt
+same "compare: --help" "" --help
+same "compare: --version" "" --version
+same "compare: standard input twice" "" - -
 
 [ $failures = 0 ] && echo "all ${#files[@]} files and the runs over them gave the same output"
 [ $failures = 0 ]
