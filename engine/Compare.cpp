@@ -53,6 +53,22 @@ class TEdgeBits {
     word &= ~bit;
     return had;
   }
+  // Hands each edge of the set to visit(low, high, key), in order of its key.
+  template <class TVisit>
+  void ForEachEdge(TVisit&& visit) const {
+    // The edges of the larger end high have the keys from rowStart on.
+    int32_t high = 2;
+    uint32_t rowStart = 0;
+    ForEachBlock([&](size_t first) {
+      for (size_t i = first; i < first + kBlockWords; ++i)
+        for (uint64_t bits = Words[i]; bits != 0; bits &= bits - 1) {
+          const uint32_t key = uint32_t(i * 64) + uint32_t(std::countr_zero(bits));
+          while (key >= rowStart + uint32_t(high - 1)) rowStart += uint32_t(high++ - 1);
+          visit(int32_t(key - rowStart) + 1, high, key);
+        }
+    });
+  }
+
   // How many edges each set has and the other not, in one pass over the
   // blocks either has marked.
   static void CountDifferences(const TEdgeBits& a, const TEdgeBits& b, int64_t& onlyA, int64_t& onlyB) {
@@ -271,14 +287,29 @@ void RunBoth(TOne&& one, TOther&& other) {
 TEdgeRole Crossing(const TSide& side) { return side.IsNew ? TEdgeRole::Joining : TEdgeRole::Parting; }
 TEdgeRole Alone(const TSide& side) { return side.IsNew ? TEdgeRole::Added : TEdgeRole::Removed; }
 
-// Writes down an edge of side's file when it lies between other's
+// Whether the record lists an edge of a file: when it lies between other's
 // components, or, with allEdges, when other lacks it.
+bool Listed(const TSide& other, bool allEdges, int32_t low, int32_t high, uint32_t key) {
+  return other.Leaders[low] != other.Leaders[high] || (allEdges && !other.Bits.Has(key));
+}
+
+// Writes down an edge of side's file that the record lists, as what it is.
 void Note(std::vector<TComparedEdge>& edges, const TSide& side, const TSide& other, bool allEdges,
           const TPendingEdge& edge) {
-  if (other.Leaders[edge.Low] != other.Leaders[edge.High])
-    edges.push_back({double(edge.Line), uint16_t(edge.Low), uint16_t(edge.High), Crossing(side)});
-  else if (allEdges && !other.Bits.Has(edge.Key))
-    edges.push_back({double(edge.Line), uint16_t(edge.Low), uint16_t(edge.High), Alone(side)});
+  if (!Listed(other, allEdges, edge.Low, edge.High, edge.Key)) return;
+  const bool crosses = other.Leaders[edge.Low] != other.Leaders[edge.High];
+  edges.push_back({double(edge.Line), uint16_t(edge.Low), uint16_t(edge.High), crosses ? Crossing(side) : Alone(side)});
+}
+
+// Marks in wanted the edges of side's file that Note lists; how many.
+int64_t Want(const TSide& side, const TSide& other, bool allEdges, TEdgeBits& wanted) {
+  int64_t count = 0;
+  side.Bits.ForEachEdge([&](int32_t low, int32_t high, uint32_t key) {
+    if (!Listed(other, allEdges, low, high, key)) return;
+    wanted.Add(key);
+    ++count;
+  });
+  return count;
 }
 
 bool InNewFile(const TComparedEdge& edge) { return edge.Role == TEdgeRole::Joining || edge.Role == TEdgeRole::Added; }
@@ -420,7 +451,10 @@ std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const T
   TEdgeBits::CountDifferences(newSide->Bits, oldSide->Bits, c.Added, c.Removed);
   auto groups = std::make_unique<TGroups>();
   FindGroups(c, *groups);
-  std::unique_ptr<TEdgeBits> seen;  // the edges met on a second reading
+  // The edges a second reading lists, each taken at its first pair, so
+  // that a repeat is known as one; the record sized to them beforehand,
+  // since they may be millions.
+  std::unique_ptr<TEdgeBits> wanted;
   for (TSide* side : {newSide.get(), oldSide.get()}) {
     if (side == noted) continue;
     const TSide& other = side->IsNew ? *oldSide : *newSide;
@@ -429,17 +463,17 @@ std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const T
     const bool crosses = AnyGroupOfSeveral(side->IsNew ? groups->OldCount : groups->NewCount);
     const bool alone = allEdges && (side->IsNew ? c.Added : c.Removed) > 0;
     if (!crosses && !alone) continue;
-    if (seen)
-      seen->Clear();
+    if (wanted)
+      wanted->Clear();
     else
-      seen = std::make_unique<TEdgeBits>();
+      wanted = std::make_unique<TEdgeBits>();
+    c.Edges.reserve(c.Edges.size() + size_t(Want(*side, other, allEdges, *wanted)));
     // A file that fails now has changed since its count; both read once,
     // the old one has nothing left to read.
-    const bool read =
-        side->Again && OpenSide(*side) &&
-        ReadSide<false, true>(*side, {seen.get(), allEdges ? &other.Bits : nullptr}, [&](const TPendingEdge& edge) {
-          if (seen->Add(edge.Key)) Note(c.Edges, *side, other, allEdges, edge);
-        });
+    const bool read = side->Again && OpenSide(*side) &&
+                      ReadSide<false, true>(*side, {wanted.get(), nullptr}, [&](const TPendingEdge& edge) {
+                        if (wanted->Take(edge.Key)) Note(c.Edges, *side, other, allEdges, edge);
+                      });
     if (!read) {
       if (side->Count.Counted) side->Count.Error = ErrorBoxText(ReadTwiceError);
       side->Count.Counted = false;
