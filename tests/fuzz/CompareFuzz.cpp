@@ -254,7 +254,8 @@ std::string Shape(const TComparison& c) {
   std::string s = Outcome(c.Old) + "|" + Outcome(c.New) + "|";
   if (!c.Compared) return s;
   for (const TChange& change : c.Changes)
-    s += std::to_string(int(change.Kind)) + ":" + std::to_string(change.Leader) + ":" + std::to_string(change.EdgeCount) + " ";
+    s += std::to_string(int(change.Kind)) + ":" + std::to_string(change.Leader) + ":" +
+         std::to_string(change.EdgeCount) + " ";
   return s + std::to_string(c.Added) + "/" + std::to_string(c.Removed);
 }
 
