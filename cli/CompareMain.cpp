@@ -190,20 +190,28 @@ void AppendComponents(std::string_view side, const TComparedComponent* component
 
 std::string_view KindName(TChangeKind kind) {
   switch (kind) {
-    case TChangeKind::Merged: return "merged";
-    case TChangeKind::Split: return "split";
-    case TChangeKind::Regrouped: return "regrouped";
-    case TChangeKind::Unchanged: break;
+    case TChangeKind::Merged:
+      return "merged";
+    case TChangeKind::Split:
+      return "split";
+    case TChangeKind::Regrouped:
+      return "regrouped";
+    case TChangeKind::Unchanged:
+      break;
   }
   return "unchanged";
 }
 
 std::string_view RoleName(TEdgeRole role) {
   switch (role) {
-    case TEdgeRole::Joining: return "joining\t";
-    case TEdgeRole::Parting: return "parting\t";
-    case TEdgeRole::Added: return "added\t";
-    case TEdgeRole::Removed: break;
+    case TEdgeRole::Joining:
+      return "joining\t";
+    case TEdgeRole::Parting:
+      return "parting\t";
+    case TEdgeRole::Added:
+      return "added\t";
+    case TEdgeRole::Removed:
+      break;
   }
   return "removed\t";
 }

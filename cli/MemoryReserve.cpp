@@ -1,9 +1,9 @@
 #include "MemoryReserve.h"
 
-#include "Entry.h"
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "Entry.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "Output.h"
 
-#include "Entry.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "Entry.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

@@ -7,11 +7,11 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+#include <array>
 #include <exception>
+#include <span>
 #include <system_error>
 #include <thread>
-#include <array>
-#include <span>
 
 #include "Host.h"
 #include "InOutError.h"
@@ -115,7 +115,8 @@ class TEdgeBits {
 #if defined(__x86_64__) && defined(__linux__)
   __attribute__((target_clones("popcnt", "default")))
 #endif
-  static void CountBlock(const uint64_t* a, const uint64_t* b, int64_t& onlyA, int64_t& onlyB) {
+  static void
+  CountBlock(const uint64_t* a, const uint64_t* b, int64_t& onlyA, int64_t& onlyB) {
     for (size_t i = 0; i < kBlockWords; ++i) {
       onlyA += std::popcount(a[i] & ~b[i]);
       onlyB += std::popcount(b[i] & ~a[i]);
@@ -382,9 +383,15 @@ void ListChanges(TComparison& c, TGroups& t) {
         if (t.OldSize[g] > 1) ++c.Unchanged;
         if (edge == firstEdge) continue;
         break;
-      case TChangeKind::Merged: ++c.Merged; break;
-      case TChangeKind::Split: ++c.Split; break;
-      case TChangeKind::Regrouped: ++c.Regrouped; break;
+      case TChangeKind::Merged:
+        ++c.Merged;
+        break;
+      case TChangeKind::Split:
+        ++c.Split;
+        break;
+      case TChangeKind::Regrouped:
+        ++c.Regrouped;
+        break;
     }
     changeOf[g] = int32_t(c.Changes.size());
     c.Changes.push_back({kind, g, 0, olds, 0, news, int32_t(firstEdge), int32_t(edge - firstEdge)});
@@ -416,8 +423,7 @@ void ListChanges(TComparison& c, TGroups& t) {
 
 }  // namespace
 
-std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile,
-                                          bool allEdges) {
+std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile, bool allEdges) {
   auto comparison = std::make_unique<TComparison>();
   TComparison& c = *comparison;
   auto oldSide = std::make_unique<TSide>(c.Old, c.OldLeaders, oldFile, false);
@@ -443,8 +449,8 @@ std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const T
       CountSide<false>(once, nullptr, nothing);
     }
   } else {
-    RunBoth([&] { oldOpen && CountSide<false>(*oldSide, nullptr, nothing); },
-            [&] { newOpen && CountSide<false>(*newSide, nullptr, nothing); });
+    RunBoth([&] { oldOpen&& CountSide<false>(*oldSide, nullptr, nothing); },
+            [&] { newOpen&& CountSide<false>(*newSide, nullptr, nothing); });
   }
   if (!c.Old.Counted || !c.New.Counted) return comparison;
 

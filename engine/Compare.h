@@ -107,5 +107,4 @@ struct TComparison {
 // second reading as much again, and the record the edges it lists. Throws
 // std::bad_alloc when memory runs out. Touches neither LoadForest's forest
 // nor the edge table.
-std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile,
-                                          bool allEdges);
+std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile, bool allEdges);

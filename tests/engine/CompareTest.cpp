@@ -36,8 +36,12 @@ TFile Write(const std::vector<TKey>& edges, std::mt19937& random) {
     for (int extra = random() % 40; extra > 0; --extra) {
       ++line;
       switch (random() % 4) {
-        case 0: file.Bytes += "\r\n"; break;
-        case 1: file.Bytes += "7 7\n"; break;
+        case 0:
+          file.Bytes += "\r\n";
+          break;
+        case 1:
+          file.Bytes += "7 7\n";
+          break;
         default:
           if (given.empty()) {
             file.Bytes += "\n";

@@ -228,10 +228,14 @@ void CheckOne(const TComparison& c, const TReference& oldRef, const TReference& 
 
 TEdgeRole Swapped(TEdgeRole role) {
   switch (role) {
-    case TEdgeRole::Joining: return TEdgeRole::Parting;
-    case TEdgeRole::Parting: return TEdgeRole::Joining;
-    case TEdgeRole::Added: return TEdgeRole::Removed;
-    case TEdgeRole::Removed: break;
+    case TEdgeRole::Joining:
+      return TEdgeRole::Parting;
+    case TEdgeRole::Parting:
+      return TEdgeRole::Joining;
+    case TEdgeRole::Added:
+      return TEdgeRole::Removed;
+    case TEdgeRole::Removed:
+      break;
   }
   return TEdgeRole::Added;
 }
@@ -300,8 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Either file read once, as standard input: the same comparison.
   for (int once = 0; once < 2; ++once) {
     const auto read = Compare(0, 1, allEdges, once);
-    Require(Shape(*read) == Shape(*forward), "a file read once compares otherwise: " + Shape(*read) + " against " +
-                                                 Shape(*forward));
+    Require(Shape(*read) == Shape(*forward),
+            "a file read once compares otherwise: " + Shape(*read) + " against " + Shape(*forward));
     Require(!read->Compared || ListedEdges(*read, false) == ListedEdges(*forward, false),
             "a file read once lists other edges");
   }
