@@ -59,6 +59,18 @@ bool ParseNumber(const unsigned char* text, size_t length, int32_t& value) {
   return true;
 }
 
+TNumberText ReadNumberText(std::string_view text, int32_t& value) {
+  const auto blank = [](char c) { return IsBlank(static_cast<unsigned char>(c)); };
+  const auto first = std::find_if_not(text.begin(), text.end(), blank);
+  if (first == text.end()) return TNumberText::Blank;
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+  // A blank inside the run is no digit: ParseNumber refuses two numbers.
+  const size_t length = last - first;
+  if (length > kMaxRun) return TNumberText::NotNumber;
+  return ParseNumber(reinterpret_cast<const unsigned char*>(&*first), length, value) ? TNumberText::Number
+                                                                                    : TNumberText::NotNumber;
+}
+
 TTextFile::TTextFile() : pos_(kNoData), end_(kNoData), lineMark_(kNoData) {}
 
 TTextFile::~TTextFile() { Close(); }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "InOutError.h"
 #include "OsFile.h"
@@ -184,3 +185,10 @@ inline int TTextFile::ReadPairs(plain_line::TPair* out, int room, int32_t larges
 // hexadecimal after "$", "x", "X", "0x" or "0X" (at most eight significant
 // digits, read as a signed 32-bit pattern). False when the run is neither.
 bool ParseNumber(const unsigned char* text, size_t length, int32_t& value);
+
+// Text typed as one number, read by the rules a file's numbers follow:
+// Blank when it holds only blanks, Number (in value) when it is one run
+// that ReadInt would read as one number, NotNumber otherwise: a run that
+// is no number, two runs, or a run longer than ReadInt reads as one.
+enum class TNumberText { Blank, Number, NotNumber };
+TNumberText ReadNumberText(std::string_view text, int32_t& value);

@@ -19,6 +19,7 @@
 #include "Host.h"
 #include "InOutError.h"
 #include "SearchRecord.h"
+#include "VertexEntry.h"
 
 namespace {
 
@@ -122,6 +123,32 @@ TSearchSteps SearchSteps(const emscripten::val& edges, emscripten::val progress)
   return {TypedCopy("Uint16Array", record.Order), TypedCopy("Int32Array", record.Queued)};
 }
 
+// A box of the page's Find or path, read as a file's vertex: Kind is
+// "vertex" (with Vertex), "outOfRange", "notNumber" or "empty".
+struct TVertexRead {
+  std::string Kind;
+  int32_t Vertex = 0;
+};
+
+TVertexRead ReadVertex(const std::string& text) {
+  TVertexRead read;
+  switch (ReadVertexEntry(text, read.Vertex)) {
+    case TVertexEntry::Vertex:
+      read.Kind = "vertex";
+      break;
+    case TVertexEntry::OutOfRange:
+      read.Kind = "outOfRange";
+      break;
+    case TVertexEntry::NotNumber:
+      read.Kind = "notNumber";
+      break;
+    case TVertexEntry::Empty:
+      read.Kind = "empty";
+      break;
+  }
+  return read;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(komponens) {
@@ -148,7 +175,11 @@ EMSCRIPTEN_BINDINGS(komponens) {
   emscripten::value_object<TSearchSteps>("SearchSteps")
       .field("order", &TSearchSteps::Order)
       .field("queued", &TSearchSteps::Queued);
+  emscripten::value_object<TVertexRead>("VertexRead")
+      .field("kind", &TVertexRead::Kind)
+      .field("vertex", &TVertexRead::Vertex);
   emscripten::function("searchSteps", &SearchSteps);
+  emscripten::function("readVertex", &ReadVertex);
   emscripten::function("countFile", &CountFile);
   // A file the browser cannot read fails before the engine sees it; its
   // message gets the same period rule as the engine's own.

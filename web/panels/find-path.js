@@ -10,6 +10,7 @@ import Graph from "graphology";
 import { bidirectional } from "graphology-shortest-path/unweighted";
 
 import { number, plural } from "../numbers.js";
+import { entryText, readVertices } from "./vertex-box.js";
 
 const findForm = document.getElementById("find-form");
 const findInput = document.getElementById("find-vertex");
@@ -26,6 +27,7 @@ let sizes = null;    // component sizes by leader, once asked
 let anchor = null;   // the vertex a Shift-click measures a path from
 let found = null;    // Find's marks: { nodes, edges }
 let path = null;     // the path's marks: { nodes, edges }
+let question = 0;    // boxes asked to be read: only the last one's answer shows
 
 const edgeKey = (a, b) => (Number(a) < Number(b) ? `${a} ${b}` : `${b} ${a}`);
 
@@ -42,7 +44,10 @@ export function startFindPath(countReply, drawingMoves) {
 export function stopFindPath() {
   clearFindPath();
   reply = drawing = graph = sizes = null;
-  findInput.value = pathFrom.value = pathTo.value = "";
+  for (const box of [findInput, pathFrom, pathTo]) {
+    box.value = "";
+    box.removeAttribute("aria-invalid");
+  }
 }
 
 // Forgets the marks, the texts and the Shift-click's start; the drawing
@@ -98,15 +103,6 @@ function componentSize(vertex) {
   return sizes.get(reply.components[vertex]);
 }
 
-// The vertex a field names, or null when it names none.
-function vertexIn(field) {
-  const text = field.value.trim();
-  const vertex = /^\d{1,5}$/.test(text) ? Number(text) : 0;
-  return vertex >= 1 && vertex <= reply.maxVertex ? vertex : null;
-}
-
-const rangeText = () => `Vertex numbers run from 1 to ${reply.maxVertex}.`;
-
 function find(vertex) {
   found = null;
   anchor = vertex;
@@ -160,28 +156,39 @@ function showPath(from, to) {
   drawing.show(vertices.map(Number));
 }
 
+// Reads the boxes by the engine's rules and, unless something newer was
+// asked meanwhile, answer(...vertices) when each names a vertex; otherwise
+// says in out what the first that names none holds, marks that box and
+// forget()s the marks the answer would have replaced. out is busy meanwhile.
+async function readBoxes(boxes, out, answer, forget) {
+  if (!reply) return;
+  const asked = ++question;
+  const counted = reply;
+  out.setAttribute("aria-busy", "true");
+  let read;
+  try {
+    read = await readVertices(boxes.map((box) => box.value));
+  } catch (error) {
+    read = error;
+  }
+  if (asked !== question) return;
+  out.removeAttribute("aria-busy");
+  if (counted !== reply) return;
+  for (const box of boxes) box.removeAttribute("aria-invalid");
+  const wrong = read instanceof Error ? -1 : read.findIndex(({ kind }) => kind !== "vertex");
+  if (!(read instanceof Error) && wrong < 0) return answer(...read.map(({ vertex }) => vertex));
+  forget();
+  if (wrong >= 0) boxes[wrong].setAttribute("aria-invalid", "true");
+  out.textContent = wrong >= 0 ? entryText(read[wrong], boxes[wrong].value, reply.maxVertex) : read.message;
+  drawing.refresh();
+}
+
 findForm.addEventListener("submit", (event) => {
   event.preventDefault();
-  if (!reply) return;
-  const vertex = vertexIn(findInput);
-  if (vertex === null) {
-    found = null;
-    findText.textContent = rangeText();
-    drawing.refresh();
-    return;
-  }
-  find(vertex);
+  readBoxes([findInput], findText, find, () => (found = null));
 });
 
 pathForm.addEventListener("submit", (event) => {
   event.preventDefault();
-  if (!reply) return;
-  const [from, to] = [vertexIn(pathFrom), vertexIn(pathTo)];
-  if (from === null || to === null) {
-    path = null;
-    pathText.textContent = rangeText();
-    drawing.refresh();
-    return;
-  }
-  showPath(from, to);
+  readBoxes([pathFrom, pathTo], pathText, showPath, () => (path = null));
 });

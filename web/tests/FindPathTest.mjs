@@ -81,14 +81,8 @@ async function count(on, name, drawn = false) {
     : '#graph[data-state="drawn"], #graph[data-state="laying-out"], #graph[data-state="no-picture"]');
 }
 
-// Submits a form with these values in its fields; what the page answers.
-const ask = (on, answer, values) => on.evaluate((answerId, fields) => {
-  for (const [id, value] of Object.entries(fields)) document.getElementById(id).value = value;
-  document.getElementById(Object.keys(fields)[0]).form.requestSubmit();
-  return document.getElementById(answerId).textContent;
-}, answer, values);
-const askPath = (on, from, to) => ask(on, "path-text", { "path-from": from, "path-to": to });
-const askFind = (on, vertex) => ask(on, "find-text", { "find-vertex": vertex });
+const askPath = (on, from, to) => harness.askSidePanel(on, { "path-from": from, "path-to": to });
+const askFind = (on, vertex) => harness.askSidePanel(on, { "find-vertex": vertex });
 
 // Holds a path's answer to the file: its edges chained from one vertex to the
 // other, each at its line, as few as can be; or "not joined" with the sizes.
@@ -230,8 +224,27 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
   const alone = components.find((c) => c.length === 1)[0];
   assert.equal(await askFind(page, String(alone)), `Vertex ${alone} has no edge to another vertex: a component of its own.`);
   assert.equal(await page.$eval("#selection", (panel) => panel.hidden), true);
-  for (const wrong of ["0", "10001", "x", ""]) assert.equal(await askFind(page, wrong), RangeText, wrong);
-  assert.equal(await askPath(page, "3", "10001"), RangeText);
+  // A box reads as a file's number: its other forms name the same vertex,
+  // and what names none is told apart from a number out of range.
+  for (const [typed, plain] of [["+5", "5"], [" 0x1F ", "31"], ["$A", "10"], ["X1f", "31"], ["010", "10"]]) {
+    assert.equal(await askFind(page, typed), await askFind(page, plain), typed);
+  }
+  const notVertex = (typed) => `“${typed}” is not a vertex number.`;
+  for (const [typed, said] of [["0", RangeText], ["10001", RangeText], ["-3", RangeText], ["$FFFFFFFF", RangeText],
+    ["", "Type a vertex number."], [" \t", "Type a vertex number."], ["1e3", notVertex("1e3")],
+    ["1.5", notVertex("1.5")], ["17abc", notVertex("17abc")], [" 1 2 ", notVertex("1 2")],
+    ["99999999999", notVertex("99999999999")], ["1234567890123456789012345", notVertex("12345678901234567890123…")]]) {
+    assert.equal(await askFind(page, typed), said, JSON.stringify(typed));
+  }
+  await askFind(page, "31");
+  const invalid = () => page.$$eval("#find-vertex, #path-from, #path-to",
+    (boxes) => boxes.filter((box) => box.getAttribute("aria-invalid") === "true").map((box) => box.id));
+  assert.equal(await askPath(page, "3", "1e3"), notVertex("1e3"));
+  assert.deepEqual(await invalid(), ["path-to"]);
+  assert.equal(await askPath(page, "", "10001"), "Type a vertex number.");
+  assert.deepEqual(await invalid(), ["path-from"]);
+  await askPath(page, "1", "$2");
+  assert.deepEqual(await invalid(), []);
 
   await askFind(page, String(busiest));
   await askPath(page, String(busiest), String(neighbours(busiest)[0]));

@@ -47,12 +47,6 @@ async function wholeDrawing(page) {
   await page.evaluate(() => document.getElementById("graph").scrollIntoView());
 }
 
-// Submits a form with these values in its fields.
-const ask = (page, values) => page.evaluate((fields) => {
-  for (const [id, value] of Object.entries(fields)) document.getElementById(id).value = value;
-  document.getElementById(Object.keys(fields)[0]).form.requestSubmit();
-}, values);
-
 // Copies the page's link of its file; the link.
 async function copyLink(page) {
   await page.evaluate(() => navigator.clipboard.writeText(""));
@@ -112,7 +106,7 @@ try {
       await harness.cameraStill(page);
       await shoot(page, `draw-${name}-selected`, { fullPage: true });
 
-      await ask(page, { "path-from": "17", "path-to": "1100" });
+      await harness.askSidePanel(page, { "path-from": "17", "path-to": "1100" });
       await page.evaluate(() => document.getElementById("graph").scrollIntoView());
       await harness.cameraStill(page);
       await shoot(page, `why-${name}-path`, { fullPage: device === "phone" });
@@ -151,8 +145,8 @@ try {
     await harness.countChosen(bare, file("big-and-small"));
     await bare.waitForSelector('#graph[data-state="no-picture"]');
     await bare.click("#component-list li:nth-child(2) button");
-    await ask(bare, { "find-vertex": "4001" });
-    await ask(bare, { "path-from": "1", "path-to": "1200" });
+    await harness.askSidePanel(bare, { "find-vertex": "4001" });
+    await harness.askSidePanel(bare, { "path-from": "1", "path-to": "1200" });
     await shoot(bare, "why-desktop-light-no-webgl", { fullPage: true });
   });
   if (problems.length > 0) console.log(`The page without WebGL: ${problems.join("; ")}`);
