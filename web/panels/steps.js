@@ -254,7 +254,6 @@ function play() {
   if (at[way] === steps.steps - 1) go(0);
   playing = { frame: 0, last: performance.now(), carry: 0, announced: performance.now() };
   playButton.textContent = "Pause";
-  playButton.setAttribute("aria-pressed", "true");
   const tick = (now) => {
     playing.carry += ((now - playing.last) / 1000) * speed();
     playing.last = now;
@@ -276,7 +275,6 @@ function pause() {
   cancelAnimationFrame(playing.frame);
   playing = null;
   playButton.textContent = "Play";
-  playButton.setAttribute("aria-pressed", "false");
   live.textContent = text.textContent;
 }
 
@@ -301,8 +299,10 @@ tabs[0].parentElement.addEventListener("keydown", (event) => {
   choose(tabs[(to + tabs.length) % tabs.length].dataset.way, true);
 });
 
-// Keys anywhere in the panel but a field that takes them itself: Space
-// plays and pauses, the arrows step, Home and End go to either end.
+// Keys anywhere in the panel but where the focus has keys of its own: the
+// arrows step, Home and End go to either end, and Space plays and pauses.
+// A field keeps all its keys and the slider its arrows, Home and End; on a
+// button, Space presses that button.
 const Keys = {
   " ": () => (playing ? pause() : play()),
   ArrowLeft: byHand(() => go(at[way] - 1)),
@@ -310,16 +310,15 @@ const Keys = {
   Home: byHand(() => go(0)),
   End: byHand(() => go(Infinity)),
 };
-const takesKeys = (element) => element.matches("input:not([type=range]), textarea, select, [contenteditable]");
+const keepsKey = (element, key) => element.matches("input:not([type=range]), textarea, select, [contenteditable]") ||
+  (key === " " ? element.matches("button") : element.matches("input[type=range]"));
 section.addEventListener("keydown", (event) => {
   const action = Keys[event.key];
-  if (!action || !current() || takesKeys(event.target) || event.altKey || event.ctrlKey || event.metaKey) return;
-  // A button would click on Space's release as well.
+  if (!action || !current() || keepsKey(event.target, event.key) || event.altKey || event.ctrlKey || event.metaKey) {
+    return;
+  }
   event.preventDefault();
   action();
-});
-section.addEventListener("keyup", (event) => {
-  if (event.key === " " && !takesKeys(event.target)) event.preventDefault();
 });
 
 // Whether the step shown is drawn yet, and when the next drawing may be: what

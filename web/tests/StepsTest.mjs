@@ -178,14 +178,20 @@ test("a graph too large to draw has no Steps panel", async () => {
   assert.equal(await page.$eval("#steps", (section) => section.hidden), true);
 });
 
-test("by keyboard alone: into the panel, Home, arrows, Space plays and pauses, End, the other tab", async () => {
+test("by keyboard alone: into the panel, Home, arrows, Space on a button presses it, on the slider plays and pauses, End, the other tab", async () => {
   await countAndDraw(file("ten-stars"));
   await page.focus("#graph-fit");
   const inPanel = () => page.evaluate(() => document.activeElement?.closest("#steps") !== null);
   for (let i = 0; i < 40 && !(await inPanel()); i++) await page.keyboard.press("Tab");
   assert.ok(await inPanel(), "Tab never reached the Steps panel");
-  await page.keyboard.press("Tab");  // off the tabs, onto the controls
+  const tabTo = async (id) => {
+    for (let i = 0; i < 10 && (await page.evaluate(() => document.activeElement?.id)) !== id; i++) {
+      await page.keyboard.press("Tab");
+    }
+    assert.equal(await page.evaluate(() => document.activeElement?.id), id);
+  };
   const texts = await stepTexts();
+  await tabTo("steps-start");
   await page.keyboard.press("Home");
   assert.equal(await stepText(), texts[0]);
   await page.keyboard.press("ArrowRight");
@@ -193,10 +199,32 @@ test("by keyboard alone: into the panel, Home, arrows, Space plays and pauses, E
   await page.keyboard.press("ArrowLeft");
   assert.equal(await stepText(), texts[1]);
   assert.equal(await page.$eval("#steps-live", (p) => p.textContent), texts[1]);
+  // Space presses the button it is on, as a click would.
+  await tabTo("steps-forward");
   await page.keyboard.press(" ");
-  await page.waitForFunction((first) => document.getElementById("steps-text").textContent !== first, {}, texts[1]);
+  assert.equal(await stepText(), texts[2]);
+  await tabTo("steps-end");
+  await page.keyboard.press(" ");
+  assert.equal(await stepText(), texts.at(-1));
+  await page.keyboard.press("Home");
+  assert.equal(await page.$eval("#steps-play", (b) => [b.textContent, b.hasAttribute("aria-pressed")].join()), "Play,false");
+  await page.keyboard.down("Shift");
+  await tabTo("steps-back");
+  await page.keyboard.up("Shift");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press(" ");
+  assert.equal(await stepText(), texts[0]);
+  assert.equal(await page.$eval("#steps-play", (b) => b.textContent), "Play");
+  // On the slider Space plays and pauses, and its own keys move it.
+  await tabTo("steps-slider");
+  await page.keyboard.press(" ");
+  await page.waitForFunction((first) => document.getElementById("steps-text").textContent !== first, {}, texts[0]);
+  assert.equal(await page.$eval("#steps-play", (b) => [b.textContent, b.hasAttribute("aria-pressed")].join()), "Pause,false");
   await page.keyboard.press(" ");
   assert.equal(await page.$eval("#steps-play", (b) => b.textContent), "Play");
+  await page.keyboard.press("Home");
+  await page.keyboard.press("ArrowRight");
+  assert.equal(await stepText(), texts[1]);
   await page.keyboard.press("End");
   assert.equal(await stepText(), texts.at(-1));
   // Back to the tabs: the arrow moves to the other way.
