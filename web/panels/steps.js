@@ -82,6 +82,9 @@ export function clearSteps() {
   note.textContent = "";
 }
 
+// Playing stops when the user asks the drawing for something else.
+export const pauseSteps = () => pause();
+
 function choose(name, focus = false) {
   pause();
   way = name;

@@ -6,7 +6,7 @@
 // Usage: node --test FindPathTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site)
 import assert from "node:assert/strict";
-import { mkdtempSync } from "node:fs";
+import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -81,6 +81,14 @@ async function count(on, name, drawn = false) {
     : '#graph[data-state="drawn"], #graph[data-state="laying-out"], #graph[data-state="no-picture"]');
 }
 
+// What the drawing shows of a vertex (its colour and size), and the page's
+// text colour, which marks what Find and a path name, as the drawing writes it.
+const shown = (v) => page.evaluate((node) => komponensDrawing.shown(node), String(v));
+const textColour = async () => {
+  const rgb = await page.$eval("body", (body) => getComputedStyle(body).color);
+  return `#${rgb.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("")}`;
+};
+
 const askPath = (on, from, to) => harness.askSidePanel(on, { "path-from": from, "path-to": to });
 const askFind = (on, vertex) => harness.askSidePanel(on, { "find-vertex": vertex });
 
@@ -118,20 +126,32 @@ test("a path on sampled pairs of each shape: edges at their lines, shortest; not
     const components = counterComponents(name);
     const next = random(7 + i);
     const pick = (members) => members[Math.floor(next() * members.length)];
+    // A file without an edge draws nothing, and every vertex is alone.
     const joined = components.filter((members) => members.length > 1);
-    if (joined.length === 0) {
-      // Nothing drawn, nothing to ask: no side panel.
-      assert.equal(await page.$eval("#graph-side", (side) => side.hidden), true, name);
-      continue;
-    }
     const pairs = [[pick(pick(components)), pick(pick(components))], [1, 10_000]];
-    for (let k = 0; k < 4; k++) {
+    for (let k = 0; k < 4 && joined.length > 0; k++) {
       const members = pick(joined);
       pairs.push([pick(members), pick(members)]);
     }
     for (const [from, to] of pairs.filter(([p, q]) => p !== q)) {
       checkPath(name, from, to, await askPath(page, from, to), components);
     }
+  }
+});
+
+test("without an edge to draw (self-loops, blank pairs, nothing), Find and the path answer, with nothing to click", async () => {
+  const empty = join(dir, "empty.txt");
+  writeFileSync(empty, "");
+  for (const path of [file("loops-only"), empty]) {
+    await harness.countChosen(page, path);
+    await page.waitForSelector('#graph[data-state="drawn"]');
+    const visible = (selector) => page.$eval(selector, (e) => e.getClientRects().length > 0);
+    for (const hidden of ["#graph-view", "#graph-tools", "#path-click-note", "#component-list-heading"]) {
+      assert.equal(await visible(hidden), false, `${path}: ${hidden}`);
+    }
+    assert.equal(await askFind(page, "5"), "Vertex 5 has no edge to another vertex: a component of its own.", path);
+    assert.equal(await askPath(page, "5", "6"), "5 and 6 are not joined: they are in components of 1 and 1 vertex.");
+    assert.equal(await askPath(page, "7", "7"), "7 is the vertex itself: 0 edges.");
   }
 });
 
@@ -146,6 +166,7 @@ test("over the limit one line says what Find and the path work on", async () => 
 
 test("a click and a Shift-click ask for the path; Clear selection ends it", async () => {
   await count(page, "ten-stars", true);
+  assert.equal(await page.$eval("#path-click-note", (p) => p.getClientRects().length > 0), true);
   await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
   const components = counterComponents("ten-stars");
   const pathText = () => page.$eval("#path-text", (p) => p.textContent);
@@ -200,9 +221,7 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
     for (const [p, q] of [[a, b], [b, a]]) near.set(p, (near.get(p) ?? new Set()).add(q));
   }
   const neighbours = (v) => [...(near.get(v) ?? [])].sort((p, q) => p - q);
-  const shown = (v) => page.evaluate((node) => komponensDrawing.shown(node), String(v));
-  const text = await page.$eval("body", (body) => getComputedStyle(body).color);
-  const hex = (rgb) => `#${rgb.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("")}`;
+  const text = await textColour();
   // The vertex of most edges, and one of the last component drawn, far past
   // the list's first 100.
   const drawn = components.filter((c) => c.length > 1).sort((a, b) => b.length - a.length || a[0] - b[0]);
@@ -214,12 +233,12 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
     const members = components.find((c) => c.includes(vertex)).join(" ");
     assert.equal(await page.$eval("#selection-members", (p) => p.textContent), members);
     const [found, neighbour] = [await shown(vertex), await shown(around[0])];
-    assert.equal(found.color, hex(text));
-    assert.equal(neighbour.color, hex(text));
+    assert.equal(found.color, text);
+    assert.equal(neighbour.color, text);
     assert.ok(found.size > neighbour.size, `vertex ${vertex} drawn no larger than its neighbour`);
   }
   const unmarked = drawn[0][0];
-  assert.notEqual((await shown(unmarked)).color, hex(text));
+  assert.notEqual((await shown(unmarked)).color, text);
 
   const alone = components.find((c) => c.length === 1)[0];
   assert.equal(await askFind(page, String(alone)), `Vertex ${alone} has no edge to another vertex: a component of its own.`);
@@ -251,7 +270,30 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => document.getElementById("selection").hidden);
   assert.deepEqual(await page.$$eval("#find-text, #path-text", (ps) => ps.map((p) => p.textContent)), ["", ""]);
-  assert.notEqual((await shown(busiest)).color, hex(text));
+  assert.notEqual((await shown(busiest)).color, text);
+});
+
+test("Find and the path show over a step of Steps, which shows again when stepped", async () => {
+  const name = "sparse-random";
+  await count(page, name, true);
+  const text = await textColour();
+  const strong = async (v) => (await shown(v)).color === text;
+  const stepDrawn = () => page.waitForFunction(() => !komponensSteps.drawing().pending);
+  // At the first step no pair is read yet: every vertex is faded.
+  await page.click("#steps-start");
+  await stepDrawn();
+  const where = await page.$eval("#steps-where", (p) => p.textContent);
+  const [from, to] = lists[name].find(([a, b]) => a !== b);
+  assert.match(await askFind(page, String(from)), /^Vertex /);
+  assert.equal(await strong(from), true, "Find's vertex under a step");
+  assert.equal(await page.$eval("#steps-where", (p) => p.textContent), where, "the panel keeps its step");
+  await page.click("#steps-forward");
+  await stepDrawn();
+  await page.click("#steps-back");
+  await stepDrawn();
+  assert.equal(await strong(from), false, "the step's picture again");
+  assert.match(await askPath(page, String(from), String(to)), /edges?\.$/);
+  assert.equal(await strong(to), true, "the path's end under a step");
 });
 
 test("without WebGL: no picture and says so, its tools hidden, the rest works as text", async () => {
@@ -265,7 +307,9 @@ test("without WebGL: no picture and says so, its tools hidden, the rest works as
     for (const claim of ["#graph-summary", "#component-list-heading"]) {
       assert.doesNotMatch(await bare.$eval(claim, (p) => p.textContent), /drawn/, claim);
     }
-    for (const hidden of ["#graph-fit", "#graph-save", "#graph-view"]) assert.equal(await visible(hidden), false, hidden);
+    for (const hidden of ["#graph-fit", "#graph-save", "#graph-view", "#path-click-note"]) {
+      assert.equal(await visible(hidden), false, hidden);
+    }
     assert.equal(await bare.$$eval("#graph canvas", (canvases) => canvases.length), 0);
 
     await bare.click("#component-list li:nth-child(2) button");
