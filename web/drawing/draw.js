@@ -9,6 +9,7 @@ import Sigma from "sigma";
 
 import { number, plural } from "../numbers.js";
 import { clearFindPath, clickVertex, edgeMarked, hasMarks, startFindPath, stopFindPath, vertexMark } from "../panels/find-path.js";
+import { showLongAnswer } from "../panels/long-answer.js";
 import { clearSteps, pauseSteps, showSteps } from "../panels/steps.js";
 import { Look } from "../panels/walkthroughs.js";
 
@@ -366,7 +367,7 @@ function select(leader, keepMarks = false) {
   panel.hidden = !chosen;
   if (chosen) {
     panelHeading.textContent = `Component of ${plural(chosen.members.length, "vertex", "vertices")}`;
-    panelMembers.textContent = chosen.members.join(" ");
+    showLongAnswer(panelMembers, chosen.members.join(" "), `Members: ${plural(chosen.members.length, "vertex", "vertices")}`);
   }
   for (const button of list.querySelectorAll("button")) {
     button.setAttribute("aria-pressed", String(Number(button.dataset.leader) === leader));

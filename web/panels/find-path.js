@@ -10,6 +10,7 @@ import Graph from "graphology";
 import { bidirectional } from "graphology-shortest-path/unweighted";
 
 import { number, plural } from "../numbers.js";
+import { showLongAnswer } from "./long-answer.js";
 import { entryText, readVertices } from "./vertex-box.js";
 
 const findForm = document.getElementById("find-form");
@@ -54,7 +55,8 @@ export function stopFindPath() {
 // calls it when its selection ends.
 export function clearFindPath() {
   anchor = found = path = null;
-  findText.textContent = pathText.textContent = "";
+  showLongAnswer(findText, "");
+  showLongAnswer(pathText, "");
 }
 
 // How the drawing marks a vertex: "end" for the vertex found and a path's
@@ -109,7 +111,7 @@ function find(vertex) {
   const g = edgeGraph();
   if (!g.hasNode(vertex)) {
     drawing.select(null, true);
-    findText.textContent = `Vertex ${vertex} has no edge to another vertex: a component of its own.`;
+    showLongAnswer(findText, `Vertex ${vertex} has no edge to another vertex: a component of its own.`);
     drawing.refresh();
     return;
   }
@@ -119,8 +121,8 @@ function find(vertex) {
     edges: new Set(neighbours.map((n) => edgeKey(vertex, n))),
   };
   drawing.select(reply.components[vertex], true);
-  findText.textContent = `Vertex ${vertex} has ${plural(neighbours.length, "neighbour", "neighbours")}: ` +
-    `${neighbours.join(", ")}.`;
+  const holds = `Vertex ${vertex} has ${plural(neighbours.length, "neighbour", "neighbours")}`;
+  showLongAnswer(findText, `${holds}: ${neighbours.join(", ")}.`, holds);
   drawing.show([vertex, ...neighbours]);
 }
 
@@ -131,12 +133,12 @@ function showPath(from, to) {
     const [a, b] = [componentSize(from), componentSize(to)];
     const sizesText = (a === 1) === (b === 1) ? `${number(a)} and ${plural(b, "vertex", "vertices")}`
       : `${plural(a, "vertex", "vertices")} and ${plural(b, "vertex", "vertices")}`;
-    pathText.textContent = `${from} and ${to} are not joined: they are in components of ${sizesText}.`;
+    showLongAnswer(pathText, `${from} and ${to} are not joined: they are in components of ${sizesText}.`);
     drawing.refresh();
     return;
   }
   if (from === to) {
-    pathText.textContent = `${from} is the vertex itself: 0 edges.`;
+    showLongAnswer(pathText, `${from} is the vertex itself: 0 edges.`);
     drawing.refresh();
     return;
   }
@@ -152,7 +154,8 @@ function showPath(from, to) {
   };
   anchor = from;
   drawing.select(reply.components[from], true);
-  pathText.textContent = `${steps.join(", ")}: ${plural(steps.length, "edge", "edges")}.`;
+  showLongAnswer(pathText, `${steps.join(", ")}: ${plural(steps.length, "edge", "edges")}.`,
+    `Path of ${plural(steps.length, "edge", "edges")}`);
   drawing.show(vertices.map(Number));
 }
 
@@ -179,7 +182,7 @@ async function readBoxes(boxes, out, answer, forget) {
   if (!(read instanceof Error) && wrong < 0) return answer(...read.map(({ vertex }) => vertex));
   forget();
   if (wrong >= 0) boxes[wrong].setAttribute("aria-invalid", "true");
-  out.textContent = wrong >= 0 ? entryText(read[wrong], boxes[wrong].value, reply.maxVertex) : read.message;
+  showLongAnswer(out, wrong >= 0 ? entryText(read[wrong], boxes[wrong].value, reply.maxVertex) : read.message);
   drawing.refresh();
 }
 

@@ -13,12 +13,12 @@ import { after, before, test } from "node:test";
 
 import * as harness from "./harness.mjs";
 import { random } from "./harness.mjs";
-import { lists } from "./shapes.mjs";
+import { farthest, lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-find-path-"));
-const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"];
+const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit", "thin-random"];
 const RangeText = "Vertex numbers run from 1 to 10000.";
 
 const edgeKey = (a, b) => (a < b ? `${a} ${b}` : `${b} ${a}`);
@@ -271,6 +271,34 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
   await page.waitForFunction(() => document.getElementById("selection").hidden);
   assert.deepEqual(await page.$$eval("#find-text, #path-text", (ps) => ps.map((p) => p.textContent)), ["", ""]);
   assert.notEqual((await shown(busiest)).color, text);
+});
+
+test("a long path and a large component's members: the keyboard reaches the whole answer, named by its length", async () => {
+  const name = "thin-random";
+  await count(page, name);
+  const [from, to] = farthest(lists[name]);
+  const path = await askPath(page, String(from), String(to));
+  checkPath(name, from, to, path, counterComponents(name));
+  const edges = path.match(/: (\d+) edges\.$/)[1];
+  const box = (id) => page.$eval(id, (p) => ({ scrolls: p.scrollHeight > p.clientHeight, focusable: p.tabIndex === 0,
+    name: p.getAttribute("aria-label") }));
+  assert.deepEqual(await box("#path-text"), { scrolls: true, focusable: true, name: `Path of ${edges} edges` });
+  // The path selects its component, the largest.
+  const size = counterComponents(name).reduce((most, c) => Math.max(most, c.length), 0);
+  assert.deepEqual(await box("#selection-members"),
+                   { scrolls: true, focusable: true, name: `Members: ${size.toLocaleString("en")} vertices` });
+  // From the path's button, Tab reaches the answer, and the keys scroll it.
+  await page.focus("#path-form button");
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement?.id), "path-text");
+  await page.keyboard.press("End");
+  await page.waitForFunction(() => {
+    const p = document.getElementById("path-text");
+    return p.scrollTop > 0 && p.scrollTop + p.clientHeight >= p.scrollHeight - 1;
+  });
+  // A short answer is no stop for the keyboard.
+  assert.match(await askPath(page, String(from), String(from)), /0 edges/);
+  assert.deepEqual(await box("#path-text"), { scrolls: false, focusable: false, name: null });
 });
 
 test("Find and the path show over a step of Steps, which shows again when stepped", async () => {
