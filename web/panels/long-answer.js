@@ -17,6 +17,7 @@ export function showLongAnswer(box, text, holds = text) {
 
 function fit(box) {
   const long = box.textContent !== "" && box.scrollHeight > box.clientHeight;
+  box.classList.toggle("scrolls", long);
   if (long) {
     box.tabIndex = 0;
     if (!box.hasAttribute("role") || box.dataset.scrollRole) {

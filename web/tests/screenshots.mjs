@@ -13,7 +13,7 @@ import { join, resolve } from "node:path";
 
 import { writeCases } from "./cases.mjs";
 import * as harness from "./harness.mjs";
-import { lists } from "./shapes.mjs";
+import { farthest, lists } from "./shapes.mjs";
 
 const [site, shots] = process.argv.slice(2).map((path) => resolve(path));
 if (!shots) throw new Error("Usage: node screenshots.mjs TEST-SITE-FOLDER FOLDER");
@@ -24,7 +24,7 @@ mkdirSync(casesDir);
 writeCases(casesDir);
 const caseFile = (name) => join(casesDir, name);
 const file = (name) => join(dir, `${name}.txt`);
-for (const name of ["big-and-small", "many-pairs"]) {
+for (const name of ["big-and-small", "many-pairs", "thin-random"]) {
   writeFileSync(file(name), lists[name].map(([a, b]) => `${a} ${b}\n`).join(""));
 }
 
@@ -124,6 +124,14 @@ try {
         await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
         await shoot(page, `steps-${name}-${way}`, { fullPage: device === "phone" });
       }
+
+      // An answer longer than its box: the path farthest from a vertex.
+      await countDrawn(page, file("thin-random"));
+      const [from, to] = farthest(lists["thin-random"]);
+      await harness.askSidePanel(page, { "path-from": String(from), "path-to": String(to) });
+      await page.evaluate(() => document.getElementById("graph").scrollIntoView());
+      await harness.cameraStill(page);
+      await shoot(page, `why-${name}-long-path`, { fullPage: device === "phone" });
     }
   }
 
