@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -129,6 +130,17 @@ void TTextFile::RaisePending() {
   throw EInOutError(pendingMessage_, code);
 }
 
+void TTextFile::CountPairLine() {
+  pairLine_ = CountLinesTo(pos_);
+  pairLineStart_ = lineStart_;
+}
+
+void TTextFile::FindLineStart(const unsigned char* p) {
+  const auto lastLf = std::find(std::make_reverse_iterator(p), std::make_reverse_iterator(lineMark_),
+                                static_cast<unsigned char>(kLineFeed));
+  lineStart_ = OffsetOf(lastLf.base());
+}
+
 // Refills the buffer once it is used up. False at the physical end, after a
 // read failure (which becomes the pending error), or when nothing is open.
 bool TTextFile::Fill() {
@@ -247,7 +259,7 @@ bool TTextFile::ReadPairExactly(int32_t& a, int32_t& b) {
   // Both reads and the skip run before any error is raised.
   a = ReadInt();
   b = ReadInt();
-  if (countLines_) pairLine_ = CountLinesTo(pos_);
+  if (countLines_) CountPairLine();
   ReadLn();
   CheckIO();
   return true;

@@ -10,7 +10,8 @@ import Graph from "graphology";
 import { bidirectional } from "graphology-shortest-path/unweighted";
 
 import { number, plural } from "../numbers.js";
-import { showLongAnswer } from "./long-answer.js";
+import { readLine } from "./file-line.js";
+import { fitLongAnswer, showLongAnswer } from "./long-answer.js";
 import { entryText, readVertices } from "./vertex-box.js";
 
 const findForm = document.getElementById("find-form");
@@ -20,6 +21,7 @@ const pathForm = document.getElementById("path-form");
 const pathFrom = document.getElementById("path-from");
 const pathTo = document.getElementById("path-to");
 const pathText = document.getElementById("path-text");
+const pathLines = document.getElementById("path-lines");
 
 let reply = null;    // the count's reply: edges, lines, components (leaders), maxVertex
 let drawing = null;  // what the drawing lends: select, show, refresh
@@ -57,6 +59,7 @@ export function clearFindPath() {
   anchor = found = path = null;
   showLongAnswer(findText, "");
   showLongAnswer(pathText, "");
+  clearPathLines();
 }
 
 // How the drawing marks a vertex: "end" for the vertex found and a path's
@@ -87,11 +90,11 @@ export function clickVertex(vertex, shift) {
 function edgeGraph() {
   if (graph) return graph;
   graph = new Graph({ type: "undirected" });
-  const { edges, lines } = reply;
+  const { edges, lines, lineStarts } = reply;
   for (let i = 0; i < edges.length; i += 2) {
     graph.mergeNode(edges[i]);
     graph.mergeNode(edges[i + 1]);
-    graph.addEdge(edges[i], edges[i + 1], { line: lines[i / 2] });
+    graph.addEdge(edges[i], edges[i + 1], { line: lines[i / 2], start: lineStarts?.[i / 2] });
   }
   return graph;
 }
@@ -129,6 +132,7 @@ function find(vertex) {
 // The path's words, and its marks in the drawing.
 function showPath(from, to) {
   path = null;
+  clearPathLines();
   if (reply.components[from] !== reply.components[to]) {
     const [a, b] = [componentSize(from), componentSize(to)];
     const sizesText = (a === 1) === (b === 1) ? `${number(a)} and ${plural(b, "vertex", "vertices")}`
@@ -156,6 +160,7 @@ function showPath(from, to) {
   drawing.select(reply.components[from], true);
   showLongAnswer(pathText, `${steps.join(", ")}: ${plural(steps.length, "edge", "edges")}.`,
     `Path of ${plural(steps.length, "edge", "edges")}`);
+  showPathLines(g, vertices);
   drawing.show(vertices.map(Number));
 }
 
@@ -186,6 +191,33 @@ async function readBoxes(boxes, out, answer, forget) {
   drawing.refresh();
 }
 
+let linesShown = null; // the path whose lines are read or shown
+
+function clearPathLines() {
+  linesShown = null;
+  pathLines.hidden = true;
+  pathLines.replaceChildren();
+}
+
+// Under the path, each edge's line as read from the file counted, in a
+// list: "Line 40: 17 203". A file that cannot be read any more shows none.
+async function showPathLines(g, vertices) {
+  clearPathLines();
+  const file = reply.countedFile;
+  const edges = vertices.slice(1).map((v, i) => g.getEdgeAttributes(g.edge(vertices[i], v)));
+  if (!file || edges.some(({ start }) => start === undefined)) return;
+  const shown = linesShown = vertices;
+  const texts = await Promise.all(edges.map(({ start }) => readLine(file, start)));
+  if (linesShown !== shown || texts.includes(null)) return;
+  pathLines.replaceChildren(...edges.map(({ line }, i) => {
+    const item = document.createElement("li");
+    item.textContent = `Line ${number(line)}: ${texts[i] === "" ? "(an empty line)" : texts[i]}`;
+    return item;
+  }));
+  pathLines.hidden = false;
+  fitLongAnswer(pathLines, `The file's lines of the path's ${plural(edges.length, "edge", "edges")}`);
+}
+
 findForm.addEventListener("submit", (event) => {
   event.preventDefault();
   readBoxes([findInput], findText, find, () => (found = null));
@@ -193,5 +225,8 @@ findForm.addEventListener("submit", (event) => {
 
 pathForm.addEventListener("submit", (event) => {
   event.preventDefault();
-  readBoxes([pathFrom, pathTo], pathText, showPath, () => (path = null));
+  readBoxes([pathFrom, pathTo], pathText, showPath, () => {
+    path = null;
+    clearPathLines();
+  });
 });

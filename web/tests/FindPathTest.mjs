@@ -6,7 +6,7 @@
 // Usage: node --test FindPathTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site)
 import assert from "node:assert/strict";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -118,6 +118,19 @@ function checkPath(name, from, to, text, components) {
   assert.equal(at, to, where);
   assert.equal(edges.length, Number(match[2]), where);
   assert.equal(edges.length, distance(lists[name], from, to), `${where}: not a shortest path`);
+  return edges.map(([, , , line]) => Number(line.replaceAll(",", "")));
+}
+
+// The list under a path: each edge's line as the file this test wrote has
+// it, read back by the page once the path is shown.
+async function expectPathLines(name, lines, where) {
+  const fileLines = readFileSync(file(name), "utf8").split("\n").map((line) => line.replace(/\r$/, ""));
+  await page.waitForFunction((n) => {
+    const list = document.getElementById("path-lines");
+    return !list.hidden && list.children.length === n;
+  }, {}, lines.length);
+  assert.deepEqual(await page.$$eval("#path-lines li", (items) => items.map((item) => item.textContent)),
+                   lines.map((line) => `Line ${line.toLocaleString("en")}: ${fileLines[line - 1]}`), `${where}: lines`);
 }
 
 test("a path on sampled pairs of each shape: edges at their lines, shortest; not joined as the counter says", async () => {
@@ -134,7 +147,9 @@ test("a path on sampled pairs of each shape: edges at their lines, shortest; not
       pairs.push([pick(members), pick(members)]);
     }
     for (const [from, to] of pairs.filter(([p, q]) => p !== q)) {
-      checkPath(name, from, to, await askPath(page, from, to), components);
+      const lines = checkPath(name, from, to, await askPath(page, from, to), components);
+      if (lines) await expectPathLines(name, lines, `${name}: ${from} to ${to}`);
+      else assert.equal(await page.$eval("#path-lines", (list) => list.hidden), true, `${name}: ${from} to ${to}`);
     }
   }
 });
