@@ -35,6 +35,11 @@ async function shoot(page, name, options = {}) {
   taken++;
 }
 
+async function shootPart(page, selector, name) {
+  await (await page.$(selector)).screenshot({ path: join(shots, `${name}.png`) });
+  taken++;
+}
+
 async function countDrawn(page, path) {
   await harness.countChosen(page, path);
   await page.waitForSelector('#graph[data-state="drawn"]', { timeout: harness.waitMs(60_000) });
@@ -123,6 +128,7 @@ try {
         await wholeDrawing(page);
         await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
         await shoot(page, `steps-${name}-${way}`, { fullPage: device === "phone" });
+        await shootPart(page, "#steps", `steps-${name}-${way}-panel`);
       }
 
       // An answer longer than its box: the path farthest from a vertex.
