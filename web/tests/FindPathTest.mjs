@@ -18,7 +18,8 @@ import { farthest, lists } from "./shapes.mjs";
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-find-path-"));
-const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit", "thin-random"];
+const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit", "thin-random",
+  "around-ten"];
 const RangeText = "Vertex numbers run from 1 to 10000.";
 
 const edgeKey = (a, b) => (a < b ? `${a} ${b}` : `${b} ${a}`);
@@ -48,6 +49,19 @@ function distance(pairs, from, to) {
     }
   }
   return Infinity;
+}
+
+const fmt = (n) => n.toLocaleString("en");
+const vertices = (n) => `${fmt(n)} ${n === 1 ? "vertex" : "vertices"}`;
+
+// Each vertex's neighbours in pairs, ascending as numbers.
+function neighboursIn(pairs) {
+  const near = new Map();
+  for (const [a, b] of pairs) {
+    if (a === b) continue;
+    for (const [p, q] of [[a, b], [b, a]]) near.set(p, (near.get(p) ?? new Set()).add(q));
+  }
+  return (v) => [...(near.get(v) ?? [])].sort((p, q) => p - q);
 }
 
 const counterComponents = (name) => harness.counterComponents(counter, file(name));
@@ -100,13 +114,15 @@ function checkPath(name, from, to, text, components) {
   const [a, b] = [componentOf(from), componentOf(to)];
   const where = `${name}: ${from} to ${to}: ${text}`;
   if (a !== b) {
-    const sizes = [a.length, b.length].map((n) => n.toLocaleString("en"));
-    assert.match(text, new RegExp(`^${from} and ${to} are not joined: they are in components of ` +
-                                  `${sizes[0]}( vertex| vertices)? and ${sizes[1]} vert`), where);
+    // "1 and 1 vertex", "3 and 5 vertices", but "1 vertex and 5 vertices".
+    const sizes = (a.length === 1) === (b.length === 1) ? `${fmt(a.length)} and ${vertices(b.length)}`
+      : `${vertices(a.length)} and ${vertices(b.length)}`;
+    assert.equal(text, `${from} and ${to} are not joined: they are in components of ${sizes}.`, where);
     return;
   }
-  const match = text.match(/^(.*): ([\d,]+) edges?\.$/);
+  const match = text.match(/^(.*): ([\d,]+) (edges?)\.$/);
   assert.ok(match, where);
+  assert.equal(match[3], match[2] === "1" ? "edge" : "edges", where);
   const edges = match[1].split(", ").map((part) => part.match(/^(\d+) – (\d+) \(line ([\d,]+)\)$/));
   assert.ok(edges.every(Boolean), where);
   let at = from;
@@ -230,17 +246,12 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
   const name = "sparse-random";
   await count(page, name, true);
   const components = counterComponents(name);
-  const near = new Map();
-  for (const [a, b] of lists[name]) {
-    if (a === b) continue;
-    for (const [p, q] of [[a, b], [b, a]]) near.set(p, (near.get(p) ?? new Set()).add(q));
-  }
-  const neighbours = (v) => [...(near.get(v) ?? [])].sort((p, q) => p - q);
+  const neighbours = neighboursIn(lists[name]);
   const text = await textColour();
   // The vertex of most edges, and one of the last component drawn, far past
   // the list's first 100.
   const drawn = components.filter((c) => c.length > 1).sort((a, b) => b.length - a.length || a[0] - b[0]);
-  const busiest = [...near.keys()].reduce((v, w) => (near.get(w).size > near.get(v).size ? w : v));
+  const busiest = [...new Set(lists[name].flat())].reduce((v, w) => (neighbours(w).length > neighbours(v).length ? w : v));
   for (const vertex of [busiest, drawn.at(-1)[0]]) {
     const around = neighbours(vertex);
     assert.equal(await askFind(page, String(vertex)), `Vertex ${vertex} has ${around.length} ` +
@@ -314,6 +325,24 @@ test("a long path and a large component's members: the keyboard reaches the whol
   // A short answer is no stop for the keyboard.
   assert.match(await askPath(page, String(from), String(from)), /0 edges/);
   assert.deepEqual(await box("#path-text"), { scrolls: false, focusable: false, name: null });
+});
+
+test("Find's and the path's words on a small file, against answers worked out here", async () => {
+  const name = "around-ten";
+  await count(page, name);
+  const components = counterComponents(name);
+  const neighbours = neighboursIn(lists[name]);
+  for (const vertex of [5, 10, 100, 2, 30, 21, 7]) {
+    const around = neighbours(vertex);
+    const expected = around.length === 0 ? `Vertex ${vertex} has no edge to another vertex: a component of its own.`
+      : `Vertex ${vertex} has ${around.length} neighbour${around.length === 1 ? "" : "s"}: ${around.join(", ")}.`;
+    assert.equal(await askFind(page, String(vertex)), expected);
+  }
+  // Not joined, each way round and with every mix of sizes; a path of one
+  // edge and one of three.
+  for (const [from, to] of [[100, 20], [20, 100], [7, 20], [20, 7], [7, 8], [9, 5], [2, 10], [2, 30], [30, 9]]) {
+    checkPath(name, from, to, await askPath(page, String(from), String(to)), components);
+  }
 });
 
 test("Find and the path show over a step of Steps, which shows again when stepped", async () => {

@@ -29,6 +29,10 @@ export const lists = {
   "dense-and-pair": [...complete(run(100, 60)), [7, 8]],
   "ten-stars": run(0, 10).flatMap((i) => star(1000 * i + 1, run(1000 * i + 2, 2 * i + 3))),
   "loops-only": [[5, 5], [6, 6], [0, 0]],
+  // Neighbours on either side of 10, which only a numeric order sorts right;
+  // a self-loop and a reversed repeat that are no neighbours; components of
+  // 5, 3 and 1 vertices.
+  "around-ten": [[5, 10], [9, 5], [5, 100], [2, 5], [5, 5], [10, 5], [0, 0], [20, 21], [21, 22], [100, 30]],
   // Thin enough that its paths run long: an answer of many lines.
   "thin-random": randomEdges(2000, 2000, 1, 23),
   "many-pairs": run(0, 250).map((i) => [2 * i + 1, 2 * i + 2]),
