@@ -205,7 +205,11 @@ struct TSideSink {
   uint32_t Keys[1024];
 
   std::span<TPair> Room() { return Pairs; }
-  void Filled(int n, int64_t last = 0) {
+  void Filled(int n) { Filled(n, 0); }
+  void Filled(int n, const TBatchLines& lines) { Filled(n, lines.First); }
+  // first: the line of the first pair; the others stand on the lines after
+  // it, one each.
+  void Filled(int n, int64_t first) {
     if constexpr (Count) Joined += JoinPairs(Side.Parent, Side.Size, Pairs, n);
     for (int i = 0; i < n; ++i) {
       const int32_t a = Pairs[i].A, b = Pairs[i].B;
@@ -217,7 +221,7 @@ struct TSideSink {
     for (int i = 0; i < n; ++i)
       if (Keys[i] != kNoEdge)
         Take(TPendingEdge{std::min(Pairs[i].A, Pairs[i].B), std::max(Pairs[i].A, Pairs[i].B), Keys[i],
-                          last - (n - 1 - i)});
+                          first + i});
   }
 };
 

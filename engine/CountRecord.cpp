@@ -26,15 +26,17 @@ int32_t TDistinctEdges::Add(int32_t a, int32_t b, bool& isNew) {
 
 namespace {
 
-void Record(TCountRecord& record, int32_t a, int32_t b, int64_t line, const TJoinSeen& join) {
+void Record(TCountRecord& record, int32_t a, int32_t b, const TPairLine& line, const TJoinSeen& join) {
   int32_t slot = -1;
   bool isNew = false;
   if (a != b && record.Drawable) {
     slot = record.Edges.Add(a, b, isNew);
     if (slot < 0)
       record.Drawable = false;
-    else if (isNew)
-      record.EdgeLines.push_back(double(line));
+    else if (isNew) {
+      record.EdgeLines.push_back(double(line.Number));
+      record.EdgeLineStarts.push_back(double(line.Start()));
+    }
   }
   // Past the stepped pairs, or once the file cannot be drawn, a pair is
   // only counted.
@@ -48,7 +50,8 @@ void Record(TCountRecord& record, int32_t a, int32_t b, int64_t line, const TJoi
   const int32_t rootSize = join.Joined() || a == 0 ? join.RootSize : ForestSize[join.Root];
   record.PairEnds.push_back(uint16_t(a));
   record.PairEnds.push_back(uint16_t(b));
-  record.PairLines.push_back(double(line));
+  record.PairLines.push_back(double(line.Number));
+  record.PairLineStarts.push_back(double(line.Start()));
   record.PairKinds.push_back(uint8_t(kind));
   record.PairEdges.push_back(slot < 0 ? -1 : record.Edges.NumberAt(slot));
   record.PairRoots.push_back(uint16_t(join.Root));
@@ -68,13 +71,16 @@ std::unique_ptr<TCountRecord> RecordCount() {
   auto record = std::make_unique<TCountRecord>();
   TCountRecord& r = *record;
   LoadForestSeeing<true>(
-      r.Components, [&r](int32_t a, int32_t b, int64_t line, const TJoinSeen& join) { Record(r, a, b, line, join); });
+      r.Components,
+      [&r](int32_t a, int32_t b, const TPairLine& line, const TJoinSeen& join) { Record(r, a, b, line, join); });
   ForestLeaders(r.Leaders);
   if (!r.Drawable) {
     Empty(r.Edges.Ends);
     Empty(r.EdgeLines);
+    Empty(r.EdgeLineStarts);
     Empty(r.PairEnds);
     Empty(r.PairLines);
+    Empty(r.PairLineStarts);
     Empty(r.PairKinds);
     Empty(r.PairEdges);
     Empty(r.PairRoots);

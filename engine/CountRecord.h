@@ -69,22 +69,25 @@ struct TCountRecord {
   // Whether the file's distinct edges are at most MaxDrawnEdges. When they
   // are not, the edges and the pairs below are empty.
   bool Drawable = true;
-  // The distinct edges, in the order first met, and the line of each that
-  // first gave it.
+  // The distinct edges, in the order first met, the line of each that first
+  // gave it, and where that line begins (its first byte's offset in the
+  // file), for the page to show the line itself.
   TDistinctEdges Edges;
   std::vector<double> EdgeLines;
+  std::vector<double> EdgeLineStarts;
 
   // How many pairs the file has, blank passes and repeats included.
   int32_t PairCount = 0;
   // The first MaxSteppedPairs of them, one entry each (two for Ends, Roots
   // and Sizes): its ends (0 0 for a blank pass), its line (for a blank pass
-  // where the reader stopped), its kind, its edge's number (-1 for a blank
+  // where the reader stopped) and where that line begins, its kind, its edge's number (-1 for a blank
   // pass and a self-loop), and the forest's roots and their sizes as the
   // pair met them (TJoinSeen): for a join the root that stays and the one
   // put under it, for a pair inside one component its root and 0, for the
   // blank pass 0 0.
   std::vector<uint16_t> PairEnds;
   std::vector<double> PairLines;
+  std::vector<double> PairLineStarts;
   std::vector<uint8_t> PairKinds;
   std::vector<int32_t> PairEdges;
   std::vector<uint16_t> PairRoots;

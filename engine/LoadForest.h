@@ -24,22 +24,6 @@ inline int32_t JoinPairs(TVertexTable& parent, TVertexTable& size, const TPair* 
 
 inline int32_t JoinPairs(const TPair* pairs, int n) { return JoinPairs(ForestParent, ForestSize, pairs, n); }
 
-// How LoadForestSeeing below handles a pair, for a reader of a file already
-// open (ReadOpenPairs) into a forest of its own, parent and size: joins it
-// there, counting the joins that put two trees together in joined, then
-// hands it to seen.
-template <class TSeen>
-auto JoiningSeeing(TVertexTable& parent, TVertexTable& size, int32_t& joined, TSeen& seen) {
-  return [&parent, &size, &joined, &seen](int32_t a, int32_t b, auto... line) {
-    TJoinSeen join;
-    if (a != 0 && JoinIn(parent, size, a, b, join)) ++joined;
-    if constexpr (std::is_invocable_v<TSeen&, int32_t, int32_t, decltype(line)..., const TJoinSeen&>)
-      seen(a, b, line..., join);
-    else
-      seen(a, b, line...);
-  };
-}
-
 // LoadForest, handing every pair it reads to seen(a, b) in file order after
 // joining it: each pair of the file, repeats, self-loops (a == b) and the
 // blank pair (0, 0), which joins nothing, included. On failure the pairs seen
@@ -52,7 +36,14 @@ template <bool CountLines = false, class TSeen>
 void LoadForestSeeing(int32_t& components, TSeen&& seen) {
   ClearForest();
   int32_t joined = 0;
-  ReadPairs<CountLines>(JoiningSeeing(ForestParent, ForestSize, joined, seen));
+  ReadPairs<CountLines>([&joined, &seen](int32_t a, int32_t b, auto... line) {
+    TJoinSeen join;
+    if (a != 0 && JoinIn(ForestParent, ForestSize, a, b, join)) ++joined;
+    if constexpr (std::is_invocable_v<TSeen&, int32_t, int32_t, decltype(line)..., const TJoinSeen&>)
+      seen(a, b, line..., join);
+    else
+      seen(a, b, line...);
+  });
   components = MaxVertex - joined;
 }
 

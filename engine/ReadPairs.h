@@ -27,12 +27,31 @@ using TPair = plain_line::TPair;
 // other than (0, 0), or more than MaxPairs pairs; the pairs put before stay
 // put. The file is closed (an open file let go) either way.
 //
-// With CountLines, sink.Filled(n, line) is also given the line of the file
-// (counted by LF, from 1) on which the last pair's b stands; the n pairs
-// stand on n lines in a row, one each, when n is more than 1 (the reader's
-// fast path takes only such lines). Without it the loop counts nothing.
+// With CountLines, sink.Filled(n, lines) is also given the lines of the file
+// on which the n pairs' b stand (TBatchLines). Without it the loop counts
+// nothing.
 template <bool CountLines = false, class TSink>
 int32_t ReadPairsInto(TSink& sink);
+
+// The line of the file on which a pair's b stands: its number (counted by
+// LF, from 1), and where it begins (the offset of its first byte from where
+// the reading began), which is looked for only when asked, before the next
+// pairs are read.
+struct TPairLine {
+  int64_t Number;
+  TTextFile* File;
+  int Index;  // the pair's place among those read at once
+  int64_t Start() const { return File->PairLineStart(Index); }
+};
+
+// The lines of pairs read at once: they stand on lines in a row, one each,
+// when there are more than one (the reader's fast path takes only such
+// lines).
+struct TBatchLines {
+  TTextFile& File;
+  int64_t First;
+  TPairLine operator[](int i) const { return {First + i, &File, i}; }
+};
 
 // The error of a file with more than MaxPairs pairs.
 inline EInOutError TooManyEdges() { return EInOutError("Too many edges", ErrInvalidInput); }
@@ -71,7 +90,7 @@ int32_t ReadOpenPairsInto(TTextFile& file, TSink& sink, int32_t pairs = 0) {
     const bool full = pairs + got - 1 == MaxPairs;
     const auto put = [&](int n) {
       if constexpr (CountLines)
-        sink.Filled(n, file.PairLine() - (got - n));
+        sink.Filled(n, TBatchLines{file, file.PairLine() - (got - 1)});
       else
         sink.Filled(n);
     };
@@ -108,25 +127,16 @@ struct TTakeEach {
   void Filled(int n) {
     for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B);
   }
-  void Filled(int n, int64_t last) {
-    for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B, last - (n - 1 - i));
+  void Filled(int n, const TBatchLines& lines) {
+    for (int i = 0; i < n; ++i) Take(Pairs[i].A, Pairs[i].B, lines[i]);
   }
 };
 
 // ReadPairsInto handing every pair to take(a, b), with CountLines to
-// take(a, b, line). take is inlined, so the loop costs no call a
-// pair.
+// take(a, b, line), line a TPairLine. take is inlined, so the loop costs no
+// call a pair.
 template <bool CountLines = false, class TTake>
 int32_t ReadPairs(TTake&& take) {
   TTakeEach<TTake> each{take, {}};
   return ReadPairsInto<CountLines>(each);
-}
-
-// ReadPairs on a file already open (OpenInput), from where it stands, for a
-// reader of several files at once; leaves it open.
-template <bool CountLines = false, class TTake>
-int32_t ReadOpenPairs(TTextFile& file, TTake&& take) {
-  if constexpr (CountLines) file.CountLines();
-  TTakeEach<TTake> each{take, {}};
-  return ReadOpenPairsInto<CountLines>(file, each);
 }

@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -59,6 +60,18 @@ bool ParseNumber(const unsigned char* text, size_t length, int32_t& value) {
   return true;
 }
 
+TNumberText ReadNumberText(std::string_view text, int32_t& value) {
+  const auto blank = [](char c) { return IsBlank(static_cast<unsigned char>(c)); };
+  const auto first = std::find_if_not(text.begin(), text.end(), blank);
+  if (first == text.end()) return TNumberText::Blank;
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+  // A blank inside the run is no digit: ParseNumber refuses two numbers.
+  const size_t length = last - first;
+  if (length > kMaxRun) return TNumberText::NotNumber;
+  return ParseNumber(reinterpret_cast<const unsigned char*>(&*first), length, value) ? TNumberText::Number
+                                                                                    : TNumberText::NotNumber;
+}
+
 TTextFile::TTextFile() : pos_(kNoData), end_(kNoData), lineMark_(kNoData) {}
 
 TTextFile::~TTextFile() { Close(); }
@@ -115,6 +128,17 @@ void TTextFile::RaisePending() {
   const int code = pendingCode_;
   pendingCode_ = 0;
   throw EInOutError(pendingMessage_, code);
+}
+
+void TTextFile::CountPairLine() {
+  pairLine_ = CountLinesTo(pos_);
+  pairLineStart_ = lineStart_;
+}
+
+void TTextFile::FindLineStart(const unsigned char* p) {
+  const auto lastLf = std::find(std::make_reverse_iterator(p), std::make_reverse_iterator(lineMark_),
+                                static_cast<unsigned char>(kLineFeed));
+  lineStart_ = OffsetOf(lastLf.base());
 }
 
 // Refills the buffer once it is used up. False at the physical end, after a
@@ -235,7 +259,7 @@ bool TTextFile::ReadPairExactly(int32_t& a, int32_t& b) {
   // Both reads and the skip run before any error is raised.
   a = ReadInt();
   b = ReadInt();
-  if (countLines_) pairLine_ = CountLinesTo(pos_);
+  if (countLines_) CountPairLine();
   ReadLn();
   CheckIO();
   return true;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "InOutError.h"
 #include "OsFile.h"
@@ -89,10 +90,24 @@ class TTextFile {
     countLines_ = true;
     lineMark_ = pos_;
     line_ = 1;
+    lineStart_ = OffsetOf(pos_);
   }
   // While lines are counted, the line of the last pair's second number (a
   // pair split over two lines belongs to its second).
   int64_t PairLine() const { return pairLine_; }
+  // While lines are counted, where the line of the i-th pair the last
+  // ReadPairs stored begins: its first byte's offset from where the reader
+  // began. Asked before the next ReadPairs; the pairs the fast path took are
+  // found then, in its buffer, so a reader not asked looks for nothing.
+  int64_t PairLineStart(int i) {
+    if (batchFrom_ == nullptr) return pairLineStart_;
+    if (i < batchIndex_) {
+      batchAt_ = batchFrom_;
+      batchIndex_ = 0;
+    }
+    for (; batchIndex_ < i; ++batchIndex_) batchAt_ = std::find(batchAt_, end_, static_cast<unsigned char>('\n')) + 1;
+    return OffsetOf(batchAt_);
+  }
 
   // Closes the file (or lets a file it was given go); harmless when it is
   // not open.
@@ -120,12 +135,24 @@ class TTextFile {
   static constexpr int kEnd = -1;  // Peek()'s value at the end of data
 
   bool ReadPairExactly(int32_t& a, int32_t& b);
-  // The line that p is on, the LFs before it counted.
+  // The line that p is on, the LFs before it counted, and where it begins.
   int64_t CountLinesTo(const unsigned char* p) {
-    line_ += std::count(lineMark_, p, static_cast<unsigned char>('\n'));
+    const auto lfs = std::count(lineMark_, p, static_cast<unsigned char>('\n'));
+    if (lfs > 0) {
+      line_ += lfs;
+      FindLineStart(p);
+    }
     lineMark_ = p;
     return line_;
   }
+  // Sets lineStart_ after the last LF before p, one after lineMark_.
+  void FindLineStart(const unsigned char* p);
+  // The exact pass's pair's line and where it begins. Out of line, so that
+  // a reader that counts no lines (komponens-count's) runs the exact pass's
+  // code with one test of countLines_ and nothing else of counting.
+  [[gnu::noinline]] void CountPairLine();
+  // The offset of p, a byte of the buffer, from where the reader began.
+  int64_t OffsetOf(const unsigned char* p) const { return read_ - (end_ - p); }
   int Peek();
   bool Fill();
   bool Refilled();
@@ -158,6 +185,16 @@ class TTextFile {
   const bool plainLines_ = !TExactPassOnly::On();  // ReadPairs may try the fast path
   int32_t wait_ = 0;      // lines ReadPairs reads exactly before it tries again
   int32_t nextWait_ = 0;  // the wait after the next miss
+
+  // While lines are counted: where line_ begins, and where the line of a
+  // pair read exactly begins; the first of the lines the fast path took
+  // last (null after a pair read exactly), and where its batchIndex_-th
+  // begins, found when asked.
+  int64_t lineStart_ = 0;
+  int64_t pairLineStart_ = 0;
+  const unsigned char* batchFrom_ = nullptr;
+  const unsigned char* batchAt_ = nullptr;
+  int batchIndex_ = 0;
 };
 
 template <bool CountLines>
@@ -172,11 +209,15 @@ inline int TTextFile::ReadPairs(plain_line::TPair* out, int room, int32_t larges
         CountLinesTo(from);
         line_ += taken;
         lineMark_ = pos_;
+        lineStart_ = OffsetOf(pos_);
         pairLine_ = line_ - 1;
+        batchFrom_ = batchAt_ = from;
+        batchIndex_ = 0;
       }
       return taken;
     }
   }
+  if constexpr (CountLines) batchFrom_ = nullptr;
   return ReadPairExactly(out->A, out->B) ? 1 : 0;
 }
 
@@ -184,3 +225,10 @@ inline int TTextFile::ReadPairs(plain_line::TPair* out, int room, int32_t larges
 // hexadecimal after "$", "x", "X", "0x" or "0X" (at most eight significant
 // digits, read as a signed 32-bit pattern). False when the run is neither.
 bool ParseNumber(const unsigned char* text, size_t length, int32_t& value);
+
+// Text typed as one number, read by the rules a file's numbers follow:
+// Blank when it holds only blanks, Number (in value) when it is one run
+// that ReadInt would read as one number, NotNumber otherwise: a run that
+// is no number, two runs, or a run longer than ReadInt reads as one.
+enum class TNumberText { Blank, Number, NotNumber };
+TNumberText ReadNumberText(std::string_view text, int32_t& value);

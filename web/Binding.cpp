@@ -19,6 +19,7 @@
 #include "Host.h"
 #include "InOutError.h"
 #include "SearchRecord.h"
+#include "VertexEntry.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ emscripten::val PairKindCodesObject() {
 // file's first line, without its LF; Sizes and Members are the lines that its
 // --sizes and --members add after it, empty when the file was not counted.
 // For a counted file the rest is its TCountRecord: Drawable, Edges (a
-// Uint16Array) and Lines, Components (an Int32Array indexed by vertex,
+// Uint16Array), Lines and LineStarts, Components (an Int32Array indexed by vertex,
 // element 0 unused) from Leaders, and the first MaxSteppedPairs pairs as
-// Pairs (a Uint16Array, two a pair), PairLines, PairKinds (a Uint8Array of
+// Pairs (a Uint16Array, two a pair), PairLines, PairLineStarts, PairKinds (a Uint8Array of
 // TPairKind, whose numbers PairKindCodes names), PairEdges, PairRoots (two a pair) and PairSizes (two a pair),
 // with PairCount. The limits come with every reply, so that the page has
 // them from here alone.
@@ -68,8 +69,10 @@ struct TCountResult {
   emscripten::val Edges = emscripten::val::undefined();
   emscripten::val Components = emscripten::val::undefined();
   emscripten::val Lines = emscripten::val::undefined();
+  emscripten::val LineStarts = emscripten::val::undefined();
   emscripten::val Pairs = emscripten::val::undefined();
   emscripten::val PairLines = emscripten::val::undefined();
+  emscripten::val PairLineStarts = emscripten::val::undefined();
   emscripten::val PairKinds = emscripten::val::undefined();
   emscripten::val PairKindCodes = PairKindCodesObject();
   emscripten::val PairEdges = emscripten::val::undefined();
@@ -90,8 +93,10 @@ TCountResult CountFile(const std::string& path) {
     result.Edges = TypedCopy("Uint16Array", record->Edges.Ends);
     result.Components = TypedCopy("Int32Array", record->Leaders, MaxVertex + 1);
     result.Lines = TypedCopy("Float64Array", record->EdgeLines);
+    result.LineStarts = TypedCopy("Float64Array", record->EdgeLineStarts);
     result.Pairs = TypedCopy("Uint16Array", record->PairEnds);
     result.PairLines = TypedCopy("Float64Array", record->PairLines);
+    result.PairLineStarts = TypedCopy("Float64Array", record->PairLineStarts);
     result.PairKinds = TypedCopy("Uint8Array", record->PairKinds);
     result.PairEdges = TypedCopy("Int32Array", record->PairEdges);
     result.PairRoots = TypedCopy("Uint16Array", record->PairRoots);
@@ -122,6 +127,32 @@ TSearchSteps SearchSteps(const emscripten::val& edges, emscripten::val progress)
   return {TypedCopy("Uint16Array", record.Order), TypedCopy("Int32Array", record.Queued)};
 }
 
+// A box of the page's Find or path, read as a file's vertex: Kind is
+// "vertex" (with Vertex), "outOfRange", "notNumber" or "empty".
+struct TVertexRead {
+  std::string Kind;
+  int32_t Vertex = 0;
+};
+
+TVertexRead ReadVertex(const std::string& text) {
+  TVertexRead read;
+  switch (ReadVertexEntry(text, read.Vertex)) {
+    case TVertexEntry::Vertex:
+      read.Kind = "vertex";
+      break;
+    case TVertexEntry::OutOfRange:
+      read.Kind = "outOfRange";
+      break;
+    case TVertexEntry::NotNumber:
+      read.Kind = "notNumber";
+      break;
+    case TVertexEntry::Empty:
+      read.Kind = "empty";
+      break;
+  }
+  return read;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(komponens) {
@@ -137,8 +168,10 @@ EMSCRIPTEN_BINDINGS(komponens) {
       .field("edges", &TCountResult::Edges)
       .field("components", &TCountResult::Components)
       .field("lines", &TCountResult::Lines)
+      .field("lineStarts", &TCountResult::LineStarts)
       .field("pairs", &TCountResult::Pairs)
       .field("pairLines", &TCountResult::PairLines)
+      .field("pairLineStarts", &TCountResult::PairLineStarts)
       .field("pairKinds", &TCountResult::PairKinds)
       .field("pairKindCodes", &TCountResult::PairKindCodes)
       .field("pairEdges", &TCountResult::PairEdges)
@@ -148,7 +181,11 @@ EMSCRIPTEN_BINDINGS(komponens) {
   emscripten::value_object<TSearchSteps>("SearchSteps")
       .field("order", &TSearchSteps::Order)
       .field("queued", &TSearchSteps::Queued);
+  emscripten::value_object<TVertexRead>("VertexRead")
+      .field("kind", &TVertexRead::Kind)
+      .field("vertex", &TVertexRead::Vertex);
   emscripten::function("searchSteps", &SearchSteps);
+  emscripten::function("readVertex", &ReadVertex);
   emscripten::function("countFile", &CountFile);
   // A file the browser cannot read fails before the engine sees it; its
   // message gets the same period rule as the engine's own.

@@ -95,6 +95,8 @@ function showResult(reply, file) {
   drawChart(rows, reply.maxVertex);
   membersUrl = URL.createObjectURL(new Blob([reply.members], { type: "text/plain" }));
   result.hidden = false;
+  // The panels read a step's or an edge's line back from what was counted.
+  reply.countedFile = file;
   showDrawing(reply);
   shownFrom = { size: file.size, lastModified: file.lastModified };
 }

@@ -119,6 +119,9 @@ onmessage = async ({ data }) => {
     return;
   }
   if (data.steps) return postMessage(searchSteps(komponens, data.steps));
+  if (data.vertexTexts) {
+    return postMessage({ id: data.id, vertices: data.vertexTexts.map((text) => komponens.readVertex(text)) });
+  }
   // The phases of a count, as performance measures for the page's benchmark
   // and the browser's profiler: the wait for the engine, the count (of it,
   // the check that the file is readable and the browser's reads of the

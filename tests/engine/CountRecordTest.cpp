@@ -3,12 +3,14 @@
 // map of the edges and the components that the partition implies.
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 
 #include "CountRecord.h"
 #include "TestSupport.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -149,6 +151,66 @@ TEST_F(CountRecordFixture, SmallFilesPairByPair) {
   }
 }
 
+// Where each stepped pair's line begins and where the line of each edge's
+// first pair begins, the offsets of their first bytes, for the page to read
+// the line back from the file.
+struct LineStartCase {
+  std::string Name;
+  std::string Bytes;
+  std::vector<double> PairStarts;
+  std::vector<double> EdgeStarts;
+};
+
+// A long line of the pair 1 – 2 that starts 4 bytes before the reader's
+// buffer ends and ends after it, after lines of self-loops; then the pair
+// 3 – 4 split over two lines, 3 before the next buffer's end and 4 after it.
+LineStartCase OverTheBufferEnds() {
+  const size_t buffer = TTextFile::kBufferSize;
+  LineStartCase c{"OverTheBufferEnds", "", {}, {}};
+  while (c.Bytes.size() + 4 < buffer - 4) {
+    c.PairStarts.push_back(double(c.Bytes.size()));
+    c.Bytes += "7 7\n";
+  }
+  c.Bytes += std::string(buffer - 4 - c.Bytes.size() - 1, ' ') + "\n";
+  c.PairStarts.push_back(double(c.Bytes.size()));
+  c.EdgeStarts.push_back(double(c.Bytes.size()));
+  c.Bytes += "1   2 with words after it\n";
+  c.Bytes += std::string(2 * buffer - 2 - c.Bytes.size(), ' ') + "3\n";
+  c.PairStarts.push_back(double(c.Bytes.size()));
+  c.EdgeStarts.push_back(double(c.Bytes.size()));
+  c.Bytes += "4\n5 6\n";
+  c.PairStarts.push_back(double(c.Bytes.size() - 4));
+  c.EdgeStarts.push_back(double(c.Bytes.size() - 4));
+  return c;
+}
+
+TEST_F(CountRecordFixture, WhereEachLineBegins) {
+  const LineStartCase cases[] = {
+      {"PlainLines", "1 2\n3 4\n2 1\n", {0, 4, 8}, {0, 4}},
+      {"CrLf", "1 2\r\n3 4\r\n2 1\r\n", {0, 5, 10}, {0, 5}},
+      // A pair split over two lines is on its second number's line.
+      {"SplitPair", "1\n2\n3 4\n", {2, 4}, {2, 4}},
+      {"BlankLines", "\n\n1 2\n \t\n\r\n3 4\n", {2, 11}, {2, 11}},
+      {"WordsAfterAPair", "  1\t2 and more\n3 4 5\n", {0, 15}, {0, 15}},
+      // A line the exact pass reads after lines the fast path took.
+      {"PlainLinesThenNot", "1 2\n3 4\n5 6 and more\n", {0, 4, 8}, {0, 4, 8}},
+      {"SelfLoopAndRepeat", "5 5\n4 5\n5 4\n", {0, 4, 8}, {4}},
+      // The blank pass stands where the reader stopped, past the last LF.
+      {"BlankPassAtTheEnd", "1 2\r\n\r\n", {0, 7}, {0}},
+      OverTheBufferEnds(),
+  };
+  for (const LineStartCase& c : cases) {
+    for (const bool fastPath : {true, false}) {
+      SCOPED_TRACE(c.Name + (fastPath ? ", fast path" : ", exact pass only"));
+      std::optional<TTextFile::TExactPassOnly> exactPassOnly;
+      if (!fastPath) exactPassOnly.emplace();
+      const auto record = Record(c.Bytes);
+      EXPECT_EQ(record->PairLineStarts, c.PairStarts);
+      EXPECT_EQ(record->EdgeLineStarts, c.EdgeStarts);
+    }
+  }
+}
+
 // A file of pairs, one a line.
 std::string File(const std::vector<std::pair<int32_t, int32_t>>& pairs) {
   std::string s;
@@ -249,10 +311,12 @@ TEST_F(CountRecordFixture, TheLimits) {
     EXPECT_EQ(record->Drawable, c.Drawable);
     EXPECT_EQ(record->PairCount, c.Pairs);
     EXPECT_EQ(record->PairKinds.size(), size_t(c.Stepped));
-    for (const size_t size : {record->PairLines.size(), record->PairEdges.size()}) EXPECT_EQ(size, size_t(c.Stepped));
+    for (const size_t size : {record->PairLines.size(), record->PairLineStarts.size(), record->PairEdges.size()})
+      EXPECT_EQ(size, size_t(c.Stepped));
     for (const size_t size : {record->PairEnds.size(), record->PairRoots.size(), record->PairSizes.size()})
       EXPECT_EQ(size, 2 * size_t(c.Stepped));
     EXPECT_EQ(record->EdgeLines.size(), size_t(c.Edges));
+    EXPECT_EQ(record->EdgeLineStarts.size(), size_t(c.Edges));
     EXPECT_EQ(record->Edges.Ends.size(), 2 * size_t(c.Edges));
     if (c.Name == std::string("AllEdgesDrawn")) {
       // Each edge is new where first met and a repeat on the next line.

@@ -79,8 +79,8 @@ TReference Reference(const TScratch& file) {
     int32_t components = 0;
     LoadForest(components);
     r.Outcome = CountMessage(components);
-    ReadPairs<true>([&r](int32_t a, int32_t b, int64_t line) {
-      if (a != b) r.FirstLine.try_emplace({std::min(a, b), std::max(a, b)}, line);
+    ReadPairs<true>([&r](int32_t a, int32_t b, const TPairLine& line) {
+      if (a != b) r.FirstLine.try_emplace({std::min(a, b), std::max(a, b)}, line.Number);
     });
   } catch (const EInOutError& e) {
     r.Outcome = ErrorBoxText(e.what());

@@ -44,6 +44,7 @@ TEST(PlainLineClasses, EveryByteAtEveryPlace) {
 struct TReading {
   std::vector<std::pair<int32_t, int32_t>> Pairs;
   std::vector<int64_t> Lines;
+  std::vector<int64_t> LineStarts;
   std::string Error;
   std::string Rest;
   bool operator==(const TReading&) const = default;
@@ -70,9 +71,10 @@ class PlainLine : public ::testing::Test {
     BindInputFile(file);
     try {
       if (lines) {
-        ReadPairs<true>([&r](int32_t a, int32_t b, int64_t line) {
+        ReadPairs<true>([&r](int32_t a, int32_t b, const TPairLine& line) {
           r.Pairs.emplace_back(a, b);
-          r.Lines.push_back(line);
+          r.Lines.push_back(line.Number);
+          r.LineStarts.push_back(line.Start());
         });
       } else {
         ReadPairs([&r](int32_t a, int32_t b) { r.Pairs.emplace_back(a, b); });
@@ -94,6 +96,7 @@ class PlainLine : public ::testing::Test {
     EXPECT_EQ(fast, Read(path, false)) << where;
     TReading uncounted = Read(path, true, false);
     uncounted.Lines = fast.Lines;
+    uncounted.LineStarts = fast.LineStarts;
     EXPECT_EQ(fast, uncounted) << where << ", lines not counted";
   }
   void ExpectSameBothWays(const std::string& bytes, const std::string& where) {
@@ -308,17 +311,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Lines of every kind over several blocks, each block's end falling
-// wherever it falls: each pair's line as written, both ways.
+// wherever it falls: each pair's line and where it begins as written, both
+// ways.
 TEST_F(PlainLine, LinesAcrossBlocks) {
   std::mt19937 rng(33);
   std::string text;
-  std::vector<int64_t> lines;
+  std::vector<int64_t> lines, starts;
   int64_t line = 1;
   while (text.size() < 3 * TTextFile::kBufferSize) {
     const std::string a = std::to_string(1 + rng() % 10000), b = std::to_string(1 + rng() % 10000);
     for (int blank = rng() % 8 == 0 ? 1 + rng() % 3 : 0; blank > 0; --blank, ++line) text += "\n";
+    starts.push_back(int64_t(text.size()));
     switch (rng() % 5) {
-      case 0: text += a + "\n" + b + "\n"; ++line; break;
+      case 0: text += a + "\n"; starts.back() = int64_t(text.size()); text += b + "\n"; ++line; break;
       case 1: text += a + " " + b + "\r\n"; break;
       case 2: text += "  " + a + "\t\t" + b + "    and some more\n"; break;
       default: text += a + " " + b + "\n";
@@ -326,7 +331,11 @@ TEST_F(PlainLine, LinesAcrossBlocks) {
     lines.push_back(line++);
   }
   const std::string path = Dir.Write("edges", text);
-  for (const bool fastPath : {true, false}) EXPECT_EQ(Read(path, fastPath).Lines, lines) << fastPath;
+  for (const bool fastPath : {true, false}) {
+    const TReading r = Read(path, fastPath);
+    EXPECT_EQ(r.Lines, lines) << fastPath;
+    EXPECT_EQ(r.LineStarts, starts) << fastPath;
+  }
 }
 
 }  // namespace

@@ -110,6 +110,40 @@ TEST_P(NumberSyntax, ReadsTheSameFromAFile) {
   }
 }
 
+// The same rows typed into a box, with blanks around them: one number
+// exactly when the file reads one.
+TEST_P(NumberSyntax, ReadsTheSameTypedAlone) {
+  const NumberCase& c = GetParam();
+  int32_t value = 12345;
+  const TNumberText read = ReadNumberText(" \t" + c.text + "\r\n", value);
+  ASSERT_EQ(read, c.valid ? TNumberText::Number : TNumberText::NotNumber) << c.text;
+  if (c.valid) {
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
+// What a box holds besides one run: nothing, or what a file reads as more
+// than one number.
+TEST(NumberText, BlankOrMoreThanOneNumber) {
+  const struct {
+    std::string text;
+    TNumberText read;
+  } cases[] = {
+      {"", TNumberText::Blank},
+      {" \t\r\n", TNumberText::Blank},
+      {std::string("\0", 1), TNumberText::Blank},
+      {"1 2", TNumberText::NotNumber},
+      {"1\t2", TNumberText::NotNumber},
+      {std::string(32, '0') + "1", TNumberText::NotNumber},  // a file reads it as two runs
+      {std::string(31, '0') + "1", TNumberText::Number},
+      {"\x1A" "1", TNumberText::NotNumber},  // Ctrl-Z ends a file's data; here it is no blank
+  };
+  for (const auto& c : cases) {
+    int32_t value = 0;
+    EXPECT_EQ(ReadNumberText(c.text, value), c.read) << '"' << c.text << '"';
+  }
+}
+
 // A reader opened on a file of the given bytes.
 class TextFile : public ::testing::Test {
  protected:

@@ -9,7 +9,8 @@ import Sigma from "sigma";
 
 import { number, plural } from "../numbers.js";
 import { clearFindPath, clickVertex, edgeMarked, hasMarks, startFindPath, stopFindPath, vertexMark } from "../panels/find-path.js";
-import { clearSteps, showSteps } from "../panels/steps.js";
+import { showLongAnswer } from "../panels/long-answer.js";
+import { clearSteps, pauseSteps, showSteps } from "../panels/steps.js";
 import { Look } from "../panels/walkthroughs.js";
 
 // The list names ListedStep components at first, and ListedStep more at
@@ -37,6 +38,7 @@ const clearButton = document.getElementById("selection-clear");
 const list = document.getElementById("component-list");
 const listHeading = document.getElementById("component-list-heading");
 const more = document.getElementById("component-more");
+const clickNote = document.getElementById("path-click-note");
 
 let layout = null;     // the layout worker at work, if any
 let drawings = 0;      // drawings begun or cleared: a drawing cleared meanwhile stops
@@ -122,7 +124,8 @@ export function clearDrawing() {
   more.replaceChildren();
   panel.hidden = true;
   fitButton.disabled = saveButton.disabled = true;
-  noPicture.hidden = limit.hidden = true;
+  noPicture.hidden = limit.hidden = clickNote.hidden = true;
+  tools.hidden = view.hidden = side.hidden = listHeading.hidden = list.hidden = false;
   listHeading.textContent = "Components drawn";
 }
 
@@ -150,13 +153,16 @@ export function showDrawing(reply) {
   summary.textContent = `${plural(vertices, "vertex", "vertices")} and ${plural(edgeCount, "edge", "edges")} ` +
     `are drawn; ${plural(singletons, "vertex", "vertices")} without an edge to another vertex ` +
     `${singletons === 1 ? "is" : "are"} not.`;
-  tools.hidden = view.hidden = side.hidden = components.length === 0;
-  if (components.length === 0) {
+  startFindPath(reply, { select, show: bringIntoView, refresh: () => renderer?.refresh({ skipIndexation: true }) });
+  // Without an edge there is nothing to draw or list, but Find and the path
+  // still answer: every vertex is a component of its own.
+  const nothing = components.length === 0;
+  tools.hidden = view.hidden = listHeading.hidden = list.hidden = nothing;
+  if (nothing) {
     section.dataset.state = "drawn";
     return;
   }
   showList();
-  startFindPath(reply, { select, show: bringIntoView, refresh: () => renderer?.refresh({ skipIndexation: true }) });
   if (!canDraw()) {
     summary.textContent = `${plural(vertices, "vertex", "vertices")} are joined by ${plural(edgeCount, "edge", "edges")}; ` +
       `${plural(singletons, "vertex", "vertices")} ${singletons === 1 ? "has" : "have"} no edge to another vertex.`;
@@ -174,6 +180,7 @@ export function showDrawing(reply) {
     layout = null;
     if (await draw(edges, places)) {
       view.classList.remove("laying-out");
+      clickNote.hidden = false;
       section.dataset.state = "drawn";
       fitButton.disabled = saveButton.disabled = false;
     }
@@ -345,17 +352,22 @@ function showList() {
 const component = (leader) => components.find((c) => c.leader === leader);
 
 // Selects the component named by leader, or none for null; the marks of Find
-// and of a path go with it unless kept.
+// and of a path go with it unless kept. What the user asks last shows: a
+// selection leaves a step of the Steps panel, which shows again when stepped.
 function select(leader, keepMarks = false) {
   if (!keepMarks) clearFindPath();
   selected = component(leader) ? leader : null;
+  if (selected !== null) {
+    pauseSteps();
+    stepLooks = null;
+  }
   faded = schemeColour("--graph-faded");
   strong = schemeColour("--text");
   const chosen = component(leader);
   panel.hidden = !chosen;
   if (chosen) {
     panelHeading.textContent = `Component of ${plural(chosen.members.length, "vertex", "vertices")}`;
-    panelMembers.textContent = chosen.members.join(" ");
+    showLongAnswer(panelMembers, chosen.members.join(" "), `Members: ${plural(chosen.members.length, "vertex", "vertices")}`);
   }
   for (const button of list.querySelectorAll("button")) {
     button.setAttribute("aria-pressed", String(Number(button.dataset.leader) === leader));

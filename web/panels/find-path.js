@@ -10,6 +10,9 @@ import Graph from "graphology";
 import { bidirectional } from "graphology-shortest-path/unweighted";
 
 import { number, plural } from "../numbers.js";
+import { readLine } from "./file-line.js";
+import { fitLongAnswer, showLongAnswer } from "./long-answer.js";
+import { entryText, readVertices } from "./vertex-box.js";
 
 const findForm = document.getElementById("find-form");
 const findInput = document.getElementById("find-vertex");
@@ -18,6 +21,7 @@ const pathForm = document.getElementById("path-form");
 const pathFrom = document.getElementById("path-from");
 const pathTo = document.getElementById("path-to");
 const pathText = document.getElementById("path-text");
+const pathLines = document.getElementById("path-lines");
 
 let reply = null;    // the count's reply: edges, lines, components (leaders), maxVertex
 let drawing = null;  // what the drawing lends: select, show, refresh
@@ -26,6 +30,7 @@ let sizes = null;    // component sizes by leader, once asked
 let anchor = null;   // the vertex a Shift-click measures a path from
 let found = null;    // Find's marks: { nodes, edges }
 let path = null;     // the path's marks: { nodes, edges }
+let question = 0;    // boxes asked to be read: only the last one's answer shows
 
 const edgeKey = (a, b) => (Number(a) < Number(b) ? `${a} ${b}` : `${b} ${a}`);
 
@@ -42,14 +47,19 @@ export function startFindPath(countReply, drawingMoves) {
 export function stopFindPath() {
   clearFindPath();
   reply = drawing = graph = sizes = null;
-  findInput.value = pathFrom.value = pathTo.value = "";
+  for (const box of [findInput, pathFrom, pathTo]) {
+    box.value = "";
+    box.removeAttribute("aria-invalid");
+  }
 }
 
 // Forgets the marks, the texts and the Shift-click's start; the drawing
 // calls it when its selection ends.
 export function clearFindPath() {
   anchor = found = path = null;
-  findText.textContent = pathText.textContent = "";
+  showLongAnswer(findText, "");
+  showLongAnswer(pathText, "");
+  clearPathLines();
 }
 
 // How the drawing marks a vertex: "end" for the vertex found and a path's
@@ -80,11 +90,11 @@ export function clickVertex(vertex, shift) {
 function edgeGraph() {
   if (graph) return graph;
   graph = new Graph({ type: "undirected" });
-  const { edges, lines } = reply;
+  const { edges, lines, lineStarts } = reply;
   for (let i = 0; i < edges.length; i += 2) {
     graph.mergeNode(edges[i]);
     graph.mergeNode(edges[i + 1]);
-    graph.addEdge(edges[i], edges[i + 1], { line: lines[i / 2] });
+    graph.addEdge(edges[i], edges[i + 1], { line: lines[i / 2], start: lineStarts?.[i / 2] });
   }
   return graph;
 }
@@ -98,22 +108,13 @@ function componentSize(vertex) {
   return sizes.get(reply.components[vertex]);
 }
 
-// The vertex a field names, or null when it names none.
-function vertexIn(field) {
-  const text = field.value.trim();
-  const vertex = /^\d{1,5}$/.test(text) ? Number(text) : 0;
-  return vertex >= 1 && vertex <= reply.maxVertex ? vertex : null;
-}
-
-const rangeText = () => `Vertex numbers run from 1 to ${reply.maxVertex}.`;
-
 function find(vertex) {
   found = null;
   anchor = vertex;
   const g = edgeGraph();
   if (!g.hasNode(vertex)) {
     drawing.select(null, true);
-    findText.textContent = `Vertex ${vertex} has no edge to another vertex: a component of its own.`;
+    showLongAnswer(findText, `Vertex ${vertex} has no edge to another vertex: a component of its own.`);
     drawing.refresh();
     return;
   }
@@ -123,24 +124,25 @@ function find(vertex) {
     edges: new Set(neighbours.map((n) => edgeKey(vertex, n))),
   };
   drawing.select(reply.components[vertex], true);
-  findText.textContent = `Vertex ${vertex} has ${plural(neighbours.length, "neighbour", "neighbours")}: ` +
-    `${neighbours.join(", ")}.`;
+  const holds = `Vertex ${vertex} has ${plural(neighbours.length, "neighbour", "neighbours")}`;
+  showLongAnswer(findText, `${holds}: ${neighbours.join(", ")}.`, holds);
   drawing.show([vertex, ...neighbours]);
 }
 
 // The path's words, and its marks in the drawing.
 function showPath(from, to) {
   path = null;
+  clearPathLines();
   if (reply.components[from] !== reply.components[to]) {
     const [a, b] = [componentSize(from), componentSize(to)];
     const sizesText = (a === 1) === (b === 1) ? `${number(a)} and ${plural(b, "vertex", "vertices")}`
       : `${plural(a, "vertex", "vertices")} and ${plural(b, "vertex", "vertices")}`;
-    pathText.textContent = `${from} and ${to} are not joined: they are in components of ${sizesText}.`;
+    showLongAnswer(pathText, `${from} and ${to} are not joined: they are in components of ${sizesText}.`);
     drawing.refresh();
     return;
   }
   if (from === to) {
-    pathText.textContent = `${from} is the vertex itself: 0 edges.`;
+    showLongAnswer(pathText, `${from} is the vertex itself: 0 edges.`);
     drawing.refresh();
     return;
   }
@@ -156,32 +158,75 @@ function showPath(from, to) {
   };
   anchor = from;
   drawing.select(reply.components[from], true);
-  pathText.textContent = `${steps.join(", ")}: ${plural(steps.length, "edge", "edges")}.`;
+  showLongAnswer(pathText, `${steps.join(", ")}: ${plural(steps.length, "edge", "edges")}.`,
+    `Path of ${plural(steps.length, "edge", "edges")}`);
+  showPathLines(g, vertices);
   drawing.show(vertices.map(Number));
+}
+
+// Reads the boxes by the engine's rules and, unless something newer was
+// asked meanwhile, answer(...vertices) when each names a vertex; otherwise
+// says in out what the first that names none holds, marks that box and
+// forget()s the marks the answer would have replaced. out is busy meanwhile.
+async function readBoxes(boxes, out, answer, forget) {
+  if (!reply) return;
+  const asked = ++question;
+  const counted = reply;
+  out.setAttribute("aria-busy", "true");
+  let read;
+  try {
+    read = await readVertices(boxes.map((box) => box.value));
+  } catch (error) {
+    read = error;
+  }
+  if (asked !== question) return;
+  out.removeAttribute("aria-busy");
+  if (counted !== reply) return;
+  for (const box of boxes) box.removeAttribute("aria-invalid");
+  const wrong = read instanceof Error ? -1 : read.findIndex(({ kind }) => kind !== "vertex");
+  if (!(read instanceof Error) && wrong < 0) return answer(...read.map(({ vertex }) => vertex));
+  forget();
+  if (wrong >= 0) boxes[wrong].setAttribute("aria-invalid", "true");
+  showLongAnswer(out, wrong >= 0 ? entryText(read[wrong], boxes[wrong].value, reply.maxVertex) : read.message);
+  drawing.refresh();
+}
+
+let linesShown = null; // the path whose lines are read or shown
+
+function clearPathLines() {
+  linesShown = null;
+  pathLines.hidden = true;
+  pathLines.replaceChildren();
+}
+
+// Under the path, each edge's line as read from the file counted, in a
+// list: "Line 40: 17 203". A file that cannot be read any more shows none.
+async function showPathLines(g, vertices) {
+  clearPathLines();
+  const file = reply.countedFile;
+  const edges = vertices.slice(1).map((v, i) => g.getEdgeAttributes(g.edge(vertices[i], v)));
+  if (!file || edges.some(({ start }) => start === undefined)) return;
+  const shown = linesShown = vertices;
+  const texts = await Promise.all(edges.map(({ start }) => readLine(file, start)));
+  if (linesShown !== shown || texts.includes(null)) return;
+  pathLines.replaceChildren(...edges.map(({ line }, i) => {
+    const item = document.createElement("li");
+    item.textContent = `Line ${number(line)}: ${texts[i] === "" ? "(an empty line)" : texts[i]}`;
+    return item;
+  }));
+  pathLines.hidden = false;
+  fitLongAnswer(pathLines, `The file's lines of the path's ${plural(edges.length, "edge", "edges")}`);
 }
 
 findForm.addEventListener("submit", (event) => {
   event.preventDefault();
-  if (!reply) return;
-  const vertex = vertexIn(findInput);
-  if (vertex === null) {
-    found = null;
-    findText.textContent = rangeText();
-    drawing.refresh();
-    return;
-  }
-  find(vertex);
+  readBoxes([findInput], findText, find, () => (found = null));
 });
 
 pathForm.addEventListener("submit", (event) => {
   event.preventDefault();
-  if (!reply) return;
-  const [from, to] = [vertexIn(pathFrom), vertexIn(pathTo)];
-  if (from === null || to === null) {
+  readBoxes([pathFrom, pathTo], pathText, showPath, () => {
     path = null;
-    pathText.textContent = rangeText();
-    drawing.refresh();
-    return;
-  }
-  showPath(from, to);
+    clearPathLines();
+  });
 });

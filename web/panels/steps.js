@@ -4,6 +4,8 @@
 // its own when its tab is first opened. Steps show in the drawing when there
 // is one and as text, a queue and pseudo-code whether or not there is.
 import { number } from "../numbers.js";
+import { readLine } from "./file-line.js";
+import { entryText, readVertices } from "./vertex-box.js";
 import { pairByPair, pseudoCode, theSearch } from "./walkthroughs.js";
 
 // A search not answered by then says so, with Cancel.
@@ -80,7 +82,11 @@ export function clearSteps() {
   busy.hidden = true;
   section.hidden = true;
   note.textContent = "";
+  clearLineAndJumps();
 }
+
+// Playing stops when the user asks the drawing for something else.
+export const pauseSteps = () => pause();
 
 function choose(name, focus = false) {
   pause();
@@ -172,6 +178,7 @@ busyButton.addEventListener("click", () => {
 // Shows the way's current step: its text, place and queue at once, the
 // drawing at the next frame. announce: said to a screen reader too.
 function show(announce) {
+  showLineAndJumps();
   const steps = current();
   player.hidden = !steps;
   if (!steps) {
@@ -236,6 +243,129 @@ function requestDraw() {
   });
 }
 
+// ---- The file's line of a pair's step, and the jumps beside the slider ----
+
+const stepLine = document.getElementById("steps-line");
+const nextButton = document.getElementById("steps-next");
+const reachForm = document.getElementById("steps-reach-form");
+const reachInput = document.getElementById("steps-reach-vertex");
+const jumpText = document.getElementById("steps-jump-text");
+
+// The jump to the next step that changes the count, by what that is in each
+// way: pair by pair a join, in the search a component started.
+const NextNames = { pairs: "Next join", search: "Next new component" };
+
+let lineWanted = null;   // { file, start, k } of the line of the pair shown, or null
+let lineReading = false; // a line is being read
+let jumpAt = null;       // the way and step that jumpText speaks of: { way, k }
+
+function clearLineAndJumps() {
+  lineWanted = null;
+  stepLine.hidden = true;
+  stepLine.replaceChildren();
+  jumpText.textContent = "";
+  reachInput.value = "";
+}
+
+// The line of the pair shown, read from the file counted; the next jump's
+// name; what was said of a jump, while its way is shown.
+function showLineAndJumps() {
+  const steps = current(), k = at[way];
+  const file = reply?.countedFile, starts = reply?.pairLineStarts;
+  lineWanted = steps && way === "pairs" && k > 0 && file && starts ? { file, start: starts[k - 1], k } : null;
+  // What the line shows, for the page's tests: "reading", "shown", "none" or
+  // "unreadable".
+  stepLine.dataset.state = lineWanted ? "reading" : "none";
+  if (!lineWanted) stepLine.hidden = true;
+  else if (!lineReading) readStepLine();
+  nextButton.textContent = NextNames[way];
+  if (jumpAt?.way !== way || jumpAt.k !== k) jumpText.textContent = "";
+}
+
+// Reads the wanted line, and then the one wanted meanwhile, if another:
+// one read at a time, however fast the steps go.
+async function readStepLine() {
+  lineReading = true;
+  while (lineWanted) {
+    const wanted = lineWanted;
+    const line = await readLine(wanted.file, wanted.start);
+    if (wanted !== lineWanted) continue;
+    // A file that cannot be read any more shows no line rather than a wrong one.
+    stepLine.hidden = line === null;
+    stepLine.dataset.state = line === null ? "unreadable" : "shown";
+    if (line !== null) {
+      const label = document.createElement("span");
+      label.className = "visually-hidden";
+      label.textContent = "The line as read: ";
+      const shown = document.createElement("span");
+      shown.textContent = line === "" ? "(an empty line)" : line;
+      if (line === "") shown.className = "note";
+      stepLine.replaceChildren(label, shown);
+      stepLine.dataset.step = String(wanted.k);
+    }
+    break;
+  }
+  lineReading = false;
+}
+
+// Says words of the jump to the step shown, until another is shown.
+function sayJump(words) {
+  jumpText.textContent = words;
+  jumpAt = { way, k: at[way] };
+}
+
+nextButton.addEventListener("click", () => {
+  const steps = current();
+  if (!steps) return;
+  pause();
+  const from = at[way], k = steps.nextCountChange(from);
+  if (k < 0) {
+    sayJump(way === "pairs" ? `No pair after step ${number(from)} joins two components.` :
+      `No component starts after step ${number(from)}.`);
+    return;
+  }
+  sayJump("");
+  go(k);
+});
+
+// The box is read as Find's is, by the engine; only the last question's
+// answer jumps, and only on the count it was asked on.
+let reachAsked = 0;
+reachForm.addEventListener("submit", async (event) => {
+  event.preventDefault();
+  if (!current()) return;
+  pause();
+  const asked = ++reachAsked;
+  const counted = reply;
+  jumpText.setAttribute("aria-busy", "true");
+  let read;
+  try {
+    [read] = await readVertices([reachInput.value]);
+  } catch (error) {
+    read = { message: error.message };
+  }
+  if (asked !== reachAsked) return;
+  jumpText.removeAttribute("aria-busy");
+  const steps = current();
+  if (counted !== reply || !steps) return;
+  if (read.kind !== "vertex") {
+    reachInput.setAttribute("aria-invalid", "true");
+    sayJump(read.message ?? entryText(read, reachInput.value, reply.maxVertex));
+    return;
+  }
+  reachInput.removeAttribute("aria-invalid");
+  const { vertex } = read;
+  const k = steps.reached(vertex);
+  if (k < 0) {
+    const which = ways.pairs.leftOut > 0 ? `of the first ${number(steps.steps - 1)}` : "of the file";
+    sayJump(`No pair ${which} names vertex ${vertex}.`);
+    return;
+  }
+  go(k);
+  sayJump(way === "pairs" ? `Step ${number(k)} is the first pair that names vertex ${vertex}.` :
+    `Step ${number(k)} puts vertex ${vertex} on the queue.`);
+});
+
 function go(k) {
   const steps = current();
   if (!steps) return;
@@ -254,7 +384,6 @@ function play() {
   if (at[way] === steps.steps - 1) go(0);
   playing = { frame: 0, last: performance.now(), carry: 0, announced: performance.now() };
   playButton.textContent = "Pause";
-  playButton.setAttribute("aria-pressed", "true");
   const tick = (now) => {
     playing.carry += ((now - playing.last) / 1000) * speed();
     playing.last = now;
@@ -276,7 +405,6 @@ function pause() {
   cancelAnimationFrame(playing.frame);
   playing = null;
   playButton.textContent = "Play";
-  playButton.setAttribute("aria-pressed", "false");
   live.textContent = text.textContent;
 }
 
@@ -301,8 +429,10 @@ tabs[0].parentElement.addEventListener("keydown", (event) => {
   choose(tabs[(to + tabs.length) % tabs.length].dataset.way, true);
 });
 
-// Keys anywhere in the panel but a field that takes them itself: Space
-// plays and pauses, the arrows step, Home and End go to either end.
+// Keys anywhere in the panel but where the focus has keys of its own: the
+// arrows step, Home and End go to either end, and Space plays and pauses.
+// A field keeps all its keys and the slider its arrows, Home and End; on a
+// button, Space presses that button.
 const Keys = {
   " ": () => (playing ? pause() : play()),
   ArrowLeft: byHand(() => go(at[way] - 1)),
@@ -310,16 +440,15 @@ const Keys = {
   Home: byHand(() => go(0)),
   End: byHand(() => go(Infinity)),
 };
-const takesKeys = (element) => element.matches("input:not([type=range]), textarea, select, [contenteditable]");
+const keepsKey = (element, key) => element.matches("input:not([type=range]), textarea, select, [contenteditable]") ||
+  (key === " " ? element.matches("button") : element.matches("input[type=range]"));
 section.addEventListener("keydown", (event) => {
   const action = Keys[event.key];
-  if (!action || !current() || takesKeys(event.target) || event.altKey || event.ctrlKey || event.metaKey) return;
-  // A button would click on Space's release as well.
+  if (!action || !current() || keepsKey(event.target, event.key) || event.altKey || event.ctrlKey || event.metaKey) {
+    return;
+  }
   event.preventDefault();
   action();
-});
-section.addEventListener("keyup", (event) => {
-  if (event.key === " " && !takesKeys(event.target)) event.preventDefault();
 });
 
 // Whether the step shown is drawn yet, and when the next drawing may be: what

@@ -4,9 +4,14 @@
 // the state at step k is the same whether reached step by step or by a
 // jump. Step 0 is the state before the first step.
 //
-// A way is { steps, text(k), line(k), look(k, vertexLooks, edgeLooks) } and,
-// for the search, queue(k). look fills the two arrays (indexed by vertex,
-// and by edge in the count's order) with a Look each.
+// A way is { steps, text(k), line(k), look(k, vertexLooks, edgeLooks),
+// nextCountChange(k), reached(v) } and, for the search, queue(k). look fills
+// the two arrays (indexed by vertex, and by edge in the count's order) with a
+// Look each. nextCountChange(k) is the first step after k whose count differs
+// from the step before's (pair by pair a join, in the search a step that
+// starts a component), reached(v) the first step that reaches vertex v (pair
+// by pair the first pair that names it, in the search the step that puts it
+// on the queue); each -1 for none.
 
 import { number, plural } from "../numbers.js";
 
@@ -100,6 +105,16 @@ export function pairByPair({ pairs, pairLines: lines, pairKinds: kind, pairKindC
   return {
     steps: stepped + 1,
     leftOut,
+    nextCountChange(k) {
+      for (let i = Math.max(0, k); i < stepped; i++) if (kind[i] === Join) return i + 1;
+      return -1;
+    },
+    reached(v) {
+      // A blank pass's 0 0 names no vertex.
+      if (!(v >= 1 && v <= maxVertex)) return -1;
+      for (let i = 0; i < stepped; i++) if (pairs[2 * i] === v || pairs[2 * i + 1] === v) return i + 1;
+      return -1;
+    },
     line(k) {
       if (k === 0) return 0;
       return kind[k - 1] === Join ? 3 : 4;
@@ -132,6 +147,17 @@ export function pairByPair({ pairs, pairLines: lines, pairKinds: kind, pairKindC
   };
 }
 
+// The first index of list, ascending, whose value is above value.
+function firstAbove(list, value) {
+  let low = 0, high = list.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (list[middle] > value) high = middle;
+    else low = middle + 1;
+  }
+  return low;
+}
+
 // The search, as the window counts: order holds the vertices in the order
 // taken off the queue and queued, for each take, how many vertices had been
 // put on the queue by its end (see engine/SearchRecord.h); of the count's
@@ -159,6 +185,16 @@ export function theSearch({ order, queued }, { edges, maxVertex }) {
 
   return {
     steps: stepEnd.length,
+    nextCountChange(k) {
+      for (let j = Math.max(1, k + 1); j < stepEnd.length; j++) if (isStart(stepEnd[j - 1])) return j;
+      return -1;
+    },
+    reached(v) {
+      if (!(v >= 1 && v <= maxVertex)) return -1;
+      // The take whose queue first reaches past v's place (for a vertex that
+      // starts a component, its own take), and the step it is in.
+      return firstAbove(stepEnd, firstAbove(queued, at[v]));
+    },
     line(k) {
       if (k === 0) return 0;
       return isStart(stepEnd[k - 1]) ? 4 : 6;

@@ -81,6 +81,11 @@ test("each list drawn: its vertices with an edge, its distinct edges once, a col
       assert.equal(drawn, null, `${name}: a drawing without an edge`);
       continue;
     }
+    // The list: largest first, ties by the smallest vertex, its first 100.
+    const listed = await page.$$eval("#component-list button", (buttons) => buttons.map((b) => b.textContent));
+    const order = counterComponents(name).slice(0, 100).map((line) => line.split(" "))
+      .map((members) => `${members.length.toLocaleString("en")} vertices: ${members[0]}, …`);
+    assert.deepEqual(listed, order, `${name}: the list`);
     assert.deepEqual(new Set(drawn.nodes.map((n) => n.node)), want.vertices, `${name}: the vertices drawn`);
     assert.equal(drawn.edges.length, want.edges.size, `${name}: the number of edges drawn`);
     const keys = new Set(drawn.edges.map(([a, b]) => `${Math.min(a, b)} ${Math.max(a, b)}`));

@@ -6,19 +6,20 @@
 // Usage: node --test FindPathTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site)
 import assert from "node:assert/strict";
-import { mkdtempSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 
 import * as harness from "./harness.mjs";
 import { random } from "./harness.mjs";
-import { lists } from "./shapes.mjs";
+import { farthest, lists } from "./shapes.mjs";
 
 const counter = resolve(process.env.KOMPONENS_COUNT);
 const site = resolve(process.env.KOMPONENS_TEST_SITE);
 const dir = mkdtempSync(join(tmpdir(), "komponens-find-path-"));
-const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit"];
+const Shapes = ["big-and-small", "sparse-random", "dense-and-pair", "ten-stars", "loops-only", "limit", "thin-random",
+  "around-ten"];
 const RangeText = "Vertex numbers run from 1 to 10000.";
 
 const edgeKey = (a, b) => (a < b ? `${a} ${b}` : `${b} ${a}`);
@@ -48,6 +49,19 @@ function distance(pairs, from, to) {
     }
   }
   return Infinity;
+}
+
+const fmt = (n) => n.toLocaleString("en");
+const vertices = (n) => `${fmt(n)} ${n === 1 ? "vertex" : "vertices"}`;
+
+// Each vertex's neighbours in pairs, ascending as numbers.
+function neighboursIn(pairs) {
+  const near = new Map();
+  for (const [a, b] of pairs) {
+    if (a === b) continue;
+    for (const [p, q] of [[a, b], [b, a]]) near.set(p, (near.get(p) ?? new Set()).add(q));
+  }
+  return (v) => [...(near.get(v) ?? [])].sort((p, q) => p - q);
 }
 
 const counterComponents = (name) => harness.counterComponents(counter, file(name));
@@ -81,14 +95,16 @@ async function count(on, name, drawn = false) {
     : '#graph[data-state="drawn"], #graph[data-state="laying-out"], #graph[data-state="no-picture"]');
 }
 
-// Submits a form with these values in its fields; what the page answers.
-const ask = (on, answer, values) => on.evaluate((answerId, fields) => {
-  for (const [id, value] of Object.entries(fields)) document.getElementById(id).value = value;
-  document.getElementById(Object.keys(fields)[0]).form.requestSubmit();
-  return document.getElementById(answerId).textContent;
-}, answer, values);
-const askPath = (on, from, to) => ask(on, "path-text", { "path-from": from, "path-to": to });
-const askFind = (on, vertex) => ask(on, "find-text", { "find-vertex": vertex });
+// What the drawing shows of a vertex (its colour and size), and the page's
+// text colour, which marks what Find and a path name, as the drawing writes it.
+const shown = (v) => page.evaluate((node) => komponensDrawing.shown(node), String(v));
+const textColour = async () => {
+  const rgb = await page.$eval("body", (body) => getComputedStyle(body).color);
+  return `#${rgb.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("")}`;
+};
+
+const askPath = (on, from, to) => harness.askSidePanel(on, { "path-from": from, "path-to": to });
+const askFind = (on, vertex) => harness.askSidePanel(on, { "find-vertex": vertex });
 
 // Holds a path's answer to the file: its edges chained from one vertex to the
 // other, each at its line, as few as can be; or "not joined" with the sizes.
@@ -98,13 +114,15 @@ function checkPath(name, from, to, text, components) {
   const [a, b] = [componentOf(from), componentOf(to)];
   const where = `${name}: ${from} to ${to}: ${text}`;
   if (a !== b) {
-    const sizes = [a.length, b.length].map((n) => n.toLocaleString("en"));
-    assert.match(text, new RegExp(`^${from} and ${to} are not joined: they are in components of ` +
-                                  `${sizes[0]}( vertex| vertices)? and ${sizes[1]} vert`), where);
+    // "1 and 1 vertex", "3 and 5 vertices", but "1 vertex and 5 vertices".
+    const sizes = (a.length === 1) === (b.length === 1) ? `${fmt(a.length)} and ${vertices(b.length)}`
+      : `${vertices(a.length)} and ${vertices(b.length)}`;
+    assert.equal(text, `${from} and ${to} are not joined: they are in components of ${sizes}.`, where);
     return;
   }
-  const match = text.match(/^(.*): ([\d,]+) edges?\.$/);
+  const match = text.match(/^(.*): ([\d,]+) (edges?)\.$/);
   assert.ok(match, where);
+  assert.equal(match[3], match[2] === "1" ? "edge" : "edges", where);
   const edges = match[1].split(", ").map((part) => part.match(/^(\d+) – (\d+) \(line ([\d,]+)\)$/));
   assert.ok(edges.every(Boolean), where);
   let at = from;
@@ -116,6 +134,19 @@ function checkPath(name, from, to, text, components) {
   assert.equal(at, to, where);
   assert.equal(edges.length, Number(match[2]), where);
   assert.equal(edges.length, distance(lists[name], from, to), `${where}: not a shortest path`);
+  return edges.map(([, , , line]) => Number(line.replaceAll(",", "")));
+}
+
+// The list under a path: each edge's line as the file this test wrote has
+// it, read back by the page once the path is shown.
+async function expectPathLines(name, lines, where) {
+  const fileLines = readFileSync(file(name), "utf8").split("\n").map((line) => line.replace(/\r$/, ""));
+  await page.waitForFunction((n) => {
+    const list = document.getElementById("path-lines");
+    return !list.hidden && list.children.length === n;
+  }, {}, lines.length);
+  assert.deepEqual(await page.$$eval("#path-lines li", (items) => items.map((item) => item.textContent)),
+                   lines.map((line) => `Line ${line.toLocaleString("en")}: ${fileLines[line - 1]}`), `${where}: lines`);
 }
 
 test("a path on sampled pairs of each shape: edges at their lines, shortest; not joined as the counter says", async () => {
@@ -124,20 +155,34 @@ test("a path on sampled pairs of each shape: edges at their lines, shortest; not
     const components = counterComponents(name);
     const next = random(7 + i);
     const pick = (members) => members[Math.floor(next() * members.length)];
+    // A file without an edge draws nothing, and every vertex is alone.
     const joined = components.filter((members) => members.length > 1);
-    if (joined.length === 0) {
-      // Nothing drawn, nothing to ask: no side panel.
-      assert.equal(await page.$eval("#graph-side", (side) => side.hidden), true, name);
-      continue;
-    }
     const pairs = [[pick(pick(components)), pick(pick(components))], [1, 10_000]];
-    for (let k = 0; k < 4; k++) {
+    for (let k = 0; k < 4 && joined.length > 0; k++) {
       const members = pick(joined);
       pairs.push([pick(members), pick(members)]);
     }
     for (const [from, to] of pairs.filter(([p, q]) => p !== q)) {
-      checkPath(name, from, to, await askPath(page, from, to), components);
+      const lines = checkPath(name, from, to, await askPath(page, from, to), components);
+      if (lines) await expectPathLines(name, lines, `${name}: ${from} to ${to}`);
+      else assert.equal(await page.$eval("#path-lines", (list) => list.hidden), true, `${name}: ${from} to ${to}`);
     }
+  }
+});
+
+test("without an edge to draw (self-loops, blank pairs, nothing), Find and the path answer, with nothing to click", async () => {
+  const empty = join(dir, "empty.txt");
+  writeFileSync(empty, "");
+  for (const path of [file("loops-only"), empty]) {
+    await harness.countChosen(page, path);
+    await page.waitForSelector('#graph[data-state="drawn"]');
+    const visible = (selector) => page.$eval(selector, (e) => e.getClientRects().length > 0);
+    for (const hidden of ["#graph-view", "#graph-tools", "#path-click-note", "#component-list-heading"]) {
+      assert.equal(await visible(hidden), false, `${path}: ${hidden}`);
+    }
+    assert.equal(await askFind(page, "5"), "Vertex 5 has no edge to another vertex: a component of its own.", path);
+    assert.equal(await askPath(page, "5", "6"), "5 and 6 are not joined: they are in components of 1 and 1 vertex.");
+    assert.equal(await askPath(page, "7", "7"), "7 is the vertex itself: 0 edges.");
   }
 });
 
@@ -152,6 +197,7 @@ test("over the limit one line says what Find and the path work on", async () => 
 
 test("a click and a Shift-click ask for the path; Clear selection ends it", async () => {
   await count(page, "ten-stars", true);
+  assert.equal(await page.$eval("#path-click-note", (p) => p.getClientRects().length > 0), true);
   await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
   const components = counterComponents("ten-stars");
   const pathText = () => page.$eval("#path-text", (p) => p.textContent);
@@ -200,19 +246,12 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
   const name = "sparse-random";
   await count(page, name, true);
   const components = counterComponents(name);
-  const near = new Map();
-  for (const [a, b] of lists[name]) {
-    if (a === b) continue;
-    for (const [p, q] of [[a, b], [b, a]]) near.set(p, (near.get(p) ?? new Set()).add(q));
-  }
-  const neighbours = (v) => [...(near.get(v) ?? [])].sort((p, q) => p - q);
-  const shown = (v) => page.evaluate((node) => komponensDrawing.shown(node), String(v));
-  const text = await page.$eval("body", (body) => getComputedStyle(body).color);
-  const hex = (rgb) => `#${rgb.match(/\d+/g).map((c) => Number(c).toString(16).padStart(2, "0")).join("")}`;
+  const neighbours = neighboursIn(lists[name]);
+  const text = await textColour();
   // The vertex of most edges, and one of the last component drawn, far past
   // the list's first 100.
   const drawn = components.filter((c) => c.length > 1).sort((a, b) => b.length - a.length || a[0] - b[0]);
-  const busiest = [...near.keys()].reduce((v, w) => (near.get(w).size > near.get(v).size ? w : v));
+  const busiest = [...new Set(lists[name].flat())].reduce((v, w) => (neighbours(w).length > neighbours(v).length ? w : v));
   for (const vertex of [busiest, drawn.at(-1)[0]]) {
     const around = neighbours(vertex);
     assert.equal(await askFind(page, String(vertex)), `Vertex ${vertex} has ${around.length} ` +
@@ -220,25 +259,113 @@ test("Find: a vertex's neighbours marked, one without an edge, numbers out of ra
     const members = components.find((c) => c.includes(vertex)).join(" ");
     assert.equal(await page.$eval("#selection-members", (p) => p.textContent), members);
     const [found, neighbour] = [await shown(vertex), await shown(around[0])];
-    assert.equal(found.color, hex(text));
-    assert.equal(neighbour.color, hex(text));
+    assert.equal(found.color, text);
+    assert.equal(neighbour.color, text);
     assert.ok(found.size > neighbour.size, `vertex ${vertex} drawn no larger than its neighbour`);
   }
   const unmarked = drawn[0][0];
-  assert.notEqual((await shown(unmarked)).color, hex(text));
+  assert.notEqual((await shown(unmarked)).color, text);
 
   const alone = components.find((c) => c.length === 1)[0];
   assert.equal(await askFind(page, String(alone)), `Vertex ${alone} has no edge to another vertex: a component of its own.`);
   assert.equal(await page.$eval("#selection", (panel) => panel.hidden), true);
-  for (const wrong of ["0", "10001", "x", ""]) assert.equal(await askFind(page, wrong), RangeText, wrong);
-  assert.equal(await askPath(page, "3", "10001"), RangeText);
+  // A box reads as a file's number: its other forms name the same vertex,
+  // and what names none is told apart from a number out of range.
+  for (const [typed, plain] of [["+5", "5"], [" 0x1F ", "31"], ["$A", "10"], ["X1f", "31"], ["010", "10"]]) {
+    assert.equal(await askFind(page, typed), await askFind(page, plain), typed);
+  }
+  const notVertex = (typed) => `“${typed}” is not a vertex number.`;
+  for (const [typed, said] of [["0", RangeText], ["10001", RangeText], ["-3", RangeText], ["$FFFFFFFF", RangeText],
+    ["", "Type a vertex number."], [" \t", "Type a vertex number."], ["1e3", notVertex("1e3")],
+    ["1.5", notVertex("1.5")], ["17abc", notVertex("17abc")], [" 1 2 ", notVertex("1 2")],
+    ["99999999999", notVertex("99999999999")], ["1234567890123456789012345", notVertex("12345678901234567890123…")]]) {
+    assert.equal(await askFind(page, typed), said, JSON.stringify(typed));
+  }
+  await askFind(page, "31");
+  const invalid = () => page.$$eval("#find-vertex, #path-from, #path-to",
+    (boxes) => boxes.filter((box) => box.getAttribute("aria-invalid") === "true").map((box) => box.id));
+  assert.equal(await askPath(page, "3", "1e3"), notVertex("1e3"));
+  assert.deepEqual(await invalid(), ["path-to"]);
+  assert.equal(await askPath(page, "", "10001"), "Type a vertex number.");
+  assert.deepEqual(await invalid(), ["path-from"]);
+  await askPath(page, "1", "$2");
+  assert.deepEqual(await invalid(), []);
 
   await askFind(page, String(busiest));
   await askPath(page, String(busiest), String(neighbours(busiest)[0]));
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => document.getElementById("selection").hidden);
   assert.deepEqual(await page.$$eval("#find-text, #path-text", (ps) => ps.map((p) => p.textContent)), ["", ""]);
-  assert.notEqual((await shown(busiest)).color, hex(text));
+  assert.notEqual((await shown(busiest)).color, text);
+});
+
+test("a long path and a large component's members: the keyboard reaches the whole answer, named by its length", async () => {
+  const name = "thin-random";
+  await count(page, name);
+  const [from, to] = farthest(lists[name]);
+  const path = await askPath(page, String(from), String(to));
+  checkPath(name, from, to, path, counterComponents(name));
+  const edges = path.match(/: (\d+) edges\.$/)[1];
+  const box = (id) => page.$eval(id, (p) => ({ scrolls: p.scrollHeight > p.clientHeight, focusable: p.tabIndex === 0,
+    name: p.getAttribute("aria-label") }));
+  assert.deepEqual(await box("#path-text"), { scrolls: true, focusable: true, name: `Path of ${edges} edges` });
+  // The path selects its component, the largest.
+  const size = counterComponents(name).reduce((most, c) => Math.max(most, c.length), 0);
+  assert.deepEqual(await box("#selection-members"),
+                   { scrolls: true, focusable: true, name: `Members: ${size.toLocaleString("en")} vertices` });
+  // From the path's button, Tab reaches the answer, and the keys scroll it.
+  await page.focus("#path-form button");
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement?.id), "path-text");
+  await page.keyboard.press("End");
+  await page.waitForFunction(() => {
+    const p = document.getElementById("path-text");
+    return p.scrollTop > 0 && p.scrollTop + p.clientHeight >= p.scrollHeight - 1;
+  });
+  // A short answer is no stop for the keyboard.
+  assert.match(await askPath(page, String(from), String(from)), /0 edges/);
+  assert.deepEqual(await box("#path-text"), { scrolls: false, focusable: false, name: null });
+});
+
+test("Find's and the path's words on a small file, against answers worked out here", async () => {
+  const name = "around-ten";
+  await count(page, name);
+  const components = counterComponents(name);
+  const neighbours = neighboursIn(lists[name]);
+  for (const vertex of [5, 10, 100, 2, 30, 21, 7]) {
+    const around = neighbours(vertex);
+    const expected = around.length === 0 ? `Vertex ${vertex} has no edge to another vertex: a component of its own.`
+      : `Vertex ${vertex} has ${around.length} neighbour${around.length === 1 ? "" : "s"}: ${around.join(", ")}.`;
+    assert.equal(await askFind(page, String(vertex)), expected);
+  }
+  // Not joined, each way round and with every mix of sizes; a path of one
+  // edge and one of three.
+  for (const [from, to] of [[100, 20], [20, 100], [7, 20], [20, 7], [7, 8], [9, 5], [2, 10], [2, 30], [30, 9]]) {
+    checkPath(name, from, to, await askPath(page, String(from), String(to)), components);
+  }
+});
+
+test("Find and the path show over a step of Steps, which shows again when stepped", async () => {
+  const name = "sparse-random";
+  await count(page, name, true);
+  const text = await textColour();
+  const strong = async (v) => (await shown(v)).color === text;
+  const stepDrawn = () => page.waitForFunction(() => !komponensSteps.drawing().pending);
+  // At the first step no pair is read yet: every vertex is faded.
+  await page.click("#steps-start");
+  await stepDrawn();
+  const where = await page.$eval("#steps-where", (p) => p.textContent);
+  const [from, to] = lists[name].find(([a, b]) => a !== b);
+  assert.match(await askFind(page, String(from)), /^Vertex /);
+  assert.equal(await strong(from), true, "Find's vertex under a step");
+  assert.equal(await page.$eval("#steps-where", (p) => p.textContent), where, "the panel keeps its step");
+  await page.click("#steps-forward");
+  await stepDrawn();
+  await page.click("#steps-back");
+  await stepDrawn();
+  assert.equal(await strong(from), false, "the step's picture again");
+  assert.match(await askPath(page, String(from), String(to)), /edges?\.$/);
+  assert.equal(await strong(to), true, "the path's end under a step");
 });
 
 test("without WebGL: no picture and says so, its tools hidden, the rest works as text", async () => {
@@ -252,7 +379,9 @@ test("without WebGL: no picture and says so, its tools hidden, the rest works as
     for (const claim of ["#graph-summary", "#component-list-heading"]) {
       assert.doesNotMatch(await bare.$eval(claim, (p) => p.textContent), /drawn/, claim);
     }
-    for (const hidden of ["#graph-fit", "#graph-save", "#graph-view"]) assert.equal(await visible(hidden), false, hidden);
+    for (const hidden of ["#graph-fit", "#graph-save", "#graph-view", "#path-click-note"]) {
+      assert.equal(await visible(hidden), false, hidden);
+    }
     assert.equal(await bare.$$eval("#graph canvas", (canvases) => canvases.length), 0);
 
     await bare.click("#component-list li:nth-child(2) button");

@@ -222,6 +222,32 @@ test("another file chosen or dropped during a count stops it; Cancel stops it to
   }
 });
 
+test("typing during a count of typed edges: the dialog says what was counted, and no result shows for text no longer there", async () => {
+  const page = await openSlowPage();
+  const type = (text) => page.$eval("#typed", (area, value) => {
+    area.value = value;
+    area.dispatchEvent(new Event("input", { bubbles: true }));
+  }, text);
+  try {
+    await page.click("#typed-tab");
+    for (const edited of [false, true]) {
+      await type("1 2\n");
+      await page.click("#count");
+      await page.waitForFunction(() => document.getElementById("count").disabled);
+      if (edited) await type("1 2\n3 4\n");
+      await page.evaluate(() => new BroadcastChannel("stand-in").postMessage("answer"));
+      await page.waitForFunction(() => window.dialogTexts.length > 0 && document.getElementById("message").open);
+      assert.equal(await page.evaluate(() => window.dialogTexts.join()), "done typed edges");
+      await harness.closeDialog(page);
+      await page.evaluate(() => { window.dialogTexts = []; });
+      assert.equal(await resultShown(page), !edited, edited ? "edited: a result shown" : "a result not shown");
+      assert.equal(await page.$eval("#outcome", (p) => !p.hidden), !edited, "the result line");
+    }
+  } finally {
+    await closePage(page);
+  }
+});
+
 test("by keyboard during a count: Cancel takes the focus when it shows, Esc or Cancel stops it, Count has the focus back", async () => {
   const slowFile = writeCase("slow.txt", "");
   const laterFile = writeCase("later.txt", "");
@@ -310,9 +336,17 @@ test("a file edited or deleted after its count: its results are withdrawn on foc
     // The same path chosen again: the browser may fire no change.
     await harness.choose(page, path);
   };
+  // Of the same size, the page's file left as it was: only the browser's
+  // refusal to read it tells; chosen again: only its new time.
+  const rewriteSameSize = (path) => harness.rewrite(path, "3 4\n");
+  const rewriteSameSizeChosenAgain = async (path) => {
+    harness.rewrite(path, "3 4\n");
+    await harness.choose(page, path);
+  };
   const remove = (path) => rmSync(path);
   try {
-    for (const [when, change] of [["focus", edit], ["download", edit], ["focus", remove]]) {
+    for (const [when, change] of [["focus", edit], ["download", edit], ["focus", remove], ["focus", rewriteSameSize],
+      ["focus", rewriteSameSizeChosenAgain]]) {
       const path = writeCase(`${change.name}-${when}.txt`, "1 2\n");
       await harness.countChosen(page, path);
       assert.ok(await resultShown(page), when);

@@ -6,7 +6,7 @@
 // Usage: node --test StepsTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_TEST_SITE (the test build of the site)
 import assert from "node:assert/strict";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
@@ -76,6 +76,20 @@ const jumpTo = (k) => page.$eval("#steps-slider", (slider, k) => {
   slider.dispatchEvent(new Event("input", { bubbles: true }));
 }, k);
 
+// The file's line that step k shows under its text, once read; null when
+// none shows.
+async function lineShown(k) {
+  await page.waitForFunction(() => document.getElementById("steps-line").dataset.state !== "reading");
+  const { state, step, hidden, text } = await page.$eval("#steps-line", (line) =>
+    ({ ...line.dataset, hidden: line.hidden, text: line.lastChild?.textContent }));
+  if (state !== "shown") {
+    assert.equal(hidden, true, `step ${k}: a line hidden when ${state}`);
+    return null;
+  }
+  assert.equal(step, String(k));
+  return text;
+}
+
 async function jump(k) {
   await jumpTo(k);
   return shownStep();
@@ -121,6 +135,11 @@ test("both ways end on the dialog's count, jump exactly, and the search finds th
       if (way === "pairs") {
         assert.deepEqual(texts.slice(1).map((text) => Number(text.match(/^Line ([\d,]+): /)?.[1].replaceAll(",", ""))),
                          pairLines[name], `${name}: each pair's line`);
+        const fileLines = readFileSync(file(name), "utf8").split("\n").map((line) => line.replace(/\r$/, ""));
+        for (const k of new Set([1, Math.floor(last / 2), last].filter((k) => k >= 1))) {
+          await jumpTo(k);
+          assert.equal(await lineShown(k), fileLines[pairLines[name][k - 1] - 1], `${name}: step ${k}'s line as read`);
+        }
       }
       else assert.deepEqual(searchComponents(texts), harness.drawnComponents(counter, file(name)), `${name}: components`);
       if (last >= 3) {
@@ -178,14 +197,20 @@ test("a graph too large to draw has no Steps panel", async () => {
   assert.equal(await page.$eval("#steps", (section) => section.hidden), true);
 });
 
-test("by keyboard alone: into the panel, Home, arrows, Space plays and pauses, End, the other tab", async () => {
+test("by keyboard alone: into the panel, Home, arrows, Space on a button presses it, on the slider plays and pauses, End, the other tab", async () => {
   await countAndDraw(file("ten-stars"));
   await page.focus("#graph-fit");
   const inPanel = () => page.evaluate(() => document.activeElement?.closest("#steps") !== null);
   for (let i = 0; i < 40 && !(await inPanel()); i++) await page.keyboard.press("Tab");
   assert.ok(await inPanel(), "Tab never reached the Steps panel");
-  await page.keyboard.press("Tab");  // off the tabs, onto the controls
+  const tabTo = async (id) => {
+    for (let i = 0; i < 10 && (await page.evaluate(() => document.activeElement?.id)) !== id; i++) {
+      await page.keyboard.press("Tab");
+    }
+    assert.equal(await page.evaluate(() => document.activeElement?.id), id);
+  };
   const texts = await stepTexts();
+  await tabTo("steps-start");
   await page.keyboard.press("Home");
   assert.equal(await stepText(), texts[0]);
   await page.keyboard.press("ArrowRight");
@@ -193,10 +218,32 @@ test("by keyboard alone: into the panel, Home, arrows, Space plays and pauses, E
   await page.keyboard.press("ArrowLeft");
   assert.equal(await stepText(), texts[1]);
   assert.equal(await page.$eval("#steps-live", (p) => p.textContent), texts[1]);
+  // Space presses the button it is on, as a click would.
+  await tabTo("steps-forward");
   await page.keyboard.press(" ");
-  await page.waitForFunction((first) => document.getElementById("steps-text").textContent !== first, {}, texts[1]);
+  assert.equal(await stepText(), texts[2]);
+  await tabTo("steps-end");
+  await page.keyboard.press(" ");
+  assert.equal(await stepText(), texts.at(-1));
+  await page.keyboard.press("Home");
+  assert.equal(await page.$eval("#steps-play", (b) => [b.textContent, b.hasAttribute("aria-pressed")].join()), "Play,false");
+  await page.keyboard.down("Shift");
+  await tabTo("steps-back");
+  await page.keyboard.up("Shift");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press(" ");
+  assert.equal(await stepText(), texts[0]);
+  assert.equal(await page.$eval("#steps-play", (b) => b.textContent), "Play");
+  // On the slider Space plays and pauses, and its own keys move it.
+  await tabTo("steps-slider");
+  await page.keyboard.press(" ");
+  await page.waitForFunction((first) => document.getElementById("steps-text").textContent !== first, {}, texts[0]);
+  assert.equal(await page.$eval("#steps-play", (b) => [b.textContent, b.hasAttribute("aria-pressed")].join()), "Pause,false");
   await page.keyboard.press(" ");
   assert.equal(await page.$eval("#steps-play", (b) => b.textContent), "Play");
+  await page.keyboard.press("Home");
+  await page.keyboard.press("ArrowRight");
+  assert.equal(await stepText(), texts[1]);
   await page.keyboard.press("End");
   assert.equal(await stepText(), texts.at(-1));
   // Back to the tabs: the arrow moves to the other way.
@@ -333,6 +380,79 @@ test("the pseudo-code's marked line, its number too, reads in both schemes, and 
     await page.emulateMediaFeatures([]);
     await page.setViewport(viewport);
   }
+});
+
+test("a pair's line as read: CR LF, cut after 80 characters, control bytes as pictures and never HTML; none once the file changed", async () => {
+  // Steps: 1 a blank pass, 2 the self-loop 5 – 5, 3 the join 1 – 2, 4 a
+  // repeat, 5 the join 3 – 4, 6 the join 1 – 3 (split over two lines), 7
+  // the self-loop 7 – 7, 8 1 – 4 inside a component.
+  const path = join(dir, "lines.txt");
+  const long = "x".repeat(100);
+  writeFileSync(path, Buffer.concat([Buffer.from(`0 0\n5 5 \x01<b>bold</b>\x7f\n1 2\r\n2 1 ${long}\n3 4 `),
+                                     Buffer.from([0xff]), Buffer.from("\n1\n3\n7 7\n1 4")]));
+  await countAndDraw(path);
+  await openWay("pairs");
+  const shown = [null, "0 0", "5 5 \u2401<b>bold</b>\u2421", "1 2", `2 1 ${long.slice(0, 76)}…`, "3 4 \ufffd", "3", "7 7",
+                 "1 4"];
+  for (const [k, line] of shown.entries()) {
+    await jumpTo(k);
+    assert.equal(await lineShown(k), line, `step ${k}`);
+  }
+  assert.equal(await page.$$eval("#steps-line b", (bold) => bold.length), 0);
+  // The search's steps stand on no line of the file.
+  await openWay("search");
+  assert.equal(await lineShown(1), null);
+  await openWay("pairs");
+  writeFileSync(path, "1 2\n");
+  await jumpTo(3);
+  assert.equal(await lineShown(3), null, "a changed file");
+  assert.equal(await page.$eval("#steps-line", (line) => line.dataset.state), "unreadable");
+});
+
+test("the jumps beside the slider: the next join, or component started, and where a vertex is reached", async () => {
+  const path = join(dir, "jumps.txt");
+  writeFileSync(path, "0 0\n5 5\n1 2\n2 1\n3 4\n1 3\n7 7\n1 4\n");
+  await countAndDraw(path);
+  await openWay("pairs");
+  const where = () => page.$eval("#steps-where", (p) => p.textContent);
+  const said = () => page.$eval("#steps-jump-text", (p) => p.textContent);
+  await page.click("#steps-start");
+  assert.equal(await page.$eval("#steps-next", (button) => button.textContent), "Next join");
+  for (const k of [3, 5, 6]) {
+    await page.click("#steps-next");
+    assert.equal(await where(), `Step ${k} of 8`);
+  }
+  await page.click("#steps-next");
+  assert.deepEqual([await where(), await said()], ["Step 6 of 8", "No pair after step 6 joins two components."]);
+  // By keyboard: the box takes the number, Enter jumps.
+  const reach = async (vertex) => {
+    await page.focus("#steps-reach-vertex");
+    await page.$eval("#steps-reach-vertex", (input) => { input.value = ""; });
+    await page.keyboard.type(vertex);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => !document.getElementById("steps-jump-text").hasAttribute("aria-busy"));
+    return [await where(), await said()];
+  };
+  assert.deepEqual(await reach("7"), ["Step 7 of 8", "Step 7 is the first pair that names vertex 7."]);
+  assert.deepEqual(await reach("4"), ["Step 5 of 8", "Step 5 is the first pair that names vertex 4."]);
+  assert.deepEqual(await reach("6"), ["Step 5 of 8", "No pair of the file names vertex 6."]);
+  assert.deepEqual(await reach("10001"), ["Step 5 of 8", "Vertex numbers run from 1 to 10000."]);
+  // The box reads as Find's does: a file's forms of a number, and words for what is none.
+  assert.deepEqual(await reach("0x7"), ["Step 7 of 8", "Step 7 is the first pair that names vertex 7."]);
+  assert.deepEqual(await reach("4.0"), ["Step 7 of 8", "“4.0” is not a vertex number."]);
+  assert.deepEqual(await reach("+4"), ["Step 5 of 8", "Step 5 is the first pair that names vertex 4."]);
+  // Stepping on leaves what was said of the jump behind.
+  await page.click("#steps-forward");
+  assert.deepEqual([await where(), await said()], ["Step 6 of 8", ""]);
+  await openWay("search");
+  assert.equal(await page.$eval("#steps-next", (button) => button.textContent), "Next new component");
+  await page.click("#steps-start");
+  await page.click("#steps-next");
+  assert.match(await stepText(), /^Vertex 1, not yet seen, starts component 1;/);
+  await page.click("#steps-next");
+  assert.match(await stepText(), /^Vertices 5 to 10000 have no edge to another vertex/);
+  const [at, words] = await reach("3");
+  assert.equal(words, `${at.match(/^Step (\d+)/)[0]} puts vertex 3 on the queue.`);
 });
 
 test("nothing the steps did raised an error or broke the security policy", () => {

@@ -254,3 +254,42 @@ test("the limits and the pseudo-code come from the engine", () => {
   assert.equal(code.pairs[0], "components ← 10,000");
   assert.equal(code.search[1], "for v ← 1 to 10000:");
 });
+
+// The count at each step, as the step's text ends.
+const countIn = (text) => Number(text.match(/: ([\d,]+) components?\.$/)[1].replaceAll(",", ""));
+
+// The jumps of a way against its answer: from every step, the next step
+// whose count differs from the step before's; for every vertex, the first
+// step that reaches it (pair by pair the first pair naming it, in the search
+// the first whose looks do not fade it).
+function expectJumps(way, answer, firstReach, maxVertex, name) {
+  for (let k = 0; k < answer.length; k++) {
+    const next = answer.findIndex((step, j) => j > k && countIn(step.text) !== countIn(answer[j - 1].text));
+    assert.equal(way.nextCountChange(k), next, `${name}: the next change of the count after step ${k}`);
+  }
+  for (let v = 1; v <= maxVertex; v++) assert.equal(way.reached(v), firstReach(v), `${name}: where ${v} is reached`);
+}
+
+test("the jumps: the next join or component started, and where a vertex is reached, against the answers", () => {
+  for (const [name, pairs] of Object.entries(Files)) {
+    const reply = count(pairs);
+    const named = (v) => pairs.findIndex(([a, b]) => a === v || b === v);
+    expectJumps(pairByPair(reply), pairsAnswer(pairs, reply.maxVertex),
+                (v) => (named(v) < 0 ? -1 : named(v) + 1), reply.maxVertex, `${name}, pair by pair`);
+    const record = komponens.searchSteps(reply.edges, () => {});
+    const answer = searchAnswer(pairs, reply.maxVertex, record);
+    expectJumps(theSearch(record, reply), answer, (v) => answer.findIndex((step) => step.vertices[v] !== Look.Faded),
+                reply.maxVertex, `${name}, the search`);
+  }
+});
+
+test("the jumps pair by pair: before, at and after the last join; vertices named by no pair or a self-loop", () => {
+  // Steps: 1 a blank pass, 2 the self-loop 5 – 5, 3 the join 1 – 2, 4 a
+  // repeat, 5 the join 3 – 4, 6 the join 1 – 3 (the last), 7 the self-loop
+  // 7 – 7, 8 1 – 4 inside a component.
+  const way = pairByPair(count([[0, 0], [5, 5], [1, 2], [2, 1], [3, 4], [1, 3], [7, 7], [1, 4]]));
+  const nextJoins = [[0, 3], [2, 3], [3, 5], [4, 5], [5, 6], [6, -1], [7, -1], [8, -1]];
+  for (const [from, to] of nextJoins) assert.equal(way.nextCountChange(from), to, `the next join after step ${from}`);
+  const reached = [[1, 3], [2, 3], [4, 5], [3, 5], [5, 2], [7, 7], [6, -1], [10000, -1], [0, -1]];
+  for (const [vertex, step] of reached) assert.equal(way.reached(vertex), step, `where ${vertex} is reached`);
+});

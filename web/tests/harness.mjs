@@ -269,6 +269,22 @@ export async function downloaded(path) {
   return readFileSync(path);
 }
 
+// Fills fields of a side panel's form (Find, the path; id → value) and
+// submits it; its answer's text, once the engine has read the fields.
+export async function askSidePanel(page, fields) {
+  const answer = await page.evaluate((values) => {
+    for (const [id, value] of Object.entries(values)) document.getElementById(id).value = value;
+    const form = document.getElementById(Object.keys(values)[0]).form;
+    form.requestSubmit();
+    return form.id.replace(/-form$/, "-text");
+  }, fields);
+  const out = await page.waitForFunction((id) => {
+    const text = document.getElementById(id);
+    return !text.hasAttribute("aria-busy") && text;
+  }, {}, answer);
+  return out.evaluate((text) => text.textContent);
+}
+
 // The place of vertex on page's screen, in the page's coordinates, and its
 // radius as drawn. The drawing starts inside the view's border.
 export function screenPlace(page, vertex) {

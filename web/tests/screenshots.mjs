@@ -13,7 +13,7 @@ import { join, resolve } from "node:path";
 
 import { writeCases } from "./cases.mjs";
 import * as harness from "./harness.mjs";
-import { lists } from "./shapes.mjs";
+import { farthest, lists } from "./shapes.mjs";
 
 const [site, shots] = process.argv.slice(2).map((path) => resolve(path));
 if (!shots) throw new Error("Usage: node screenshots.mjs TEST-SITE-FOLDER FOLDER");
@@ -24,7 +24,7 @@ mkdirSync(casesDir);
 writeCases(casesDir);
 const caseFile = (name) => join(casesDir, name);
 const file = (name) => join(dir, `${name}.txt`);
-for (const name of ["big-and-small", "many-pairs"]) {
+for (const name of ["big-and-small", "many-pairs", "thin-random"]) {
   writeFileSync(file(name), lists[name].map(([a, b]) => `${a} ${b}\n`).join(""));
 }
 
@@ -32,6 +32,11 @@ const Devices = [[1100, 800, "desktop"], [390, 844, "phone"]];
 let taken = 0;
 async function shoot(page, name, options = {}) {
   await page.screenshot({ path: join(shots, `${name}.png`), ...options });
+  taken++;
+}
+
+async function shootPart(page, selector, name) {
+  await (await page.$(selector)).screenshot({ path: join(shots, `${name}.png`) });
   taken++;
 }
 
@@ -46,12 +51,6 @@ async function wholeDrawing(page) {
   await harness.cameraStill(page);
   await page.evaluate(() => document.getElementById("graph").scrollIntoView());
 }
-
-// Submits a form with these values in its fields.
-const ask = (page, values) => page.evaluate((fields) => {
-  for (const [id, value] of Object.entries(fields)) document.getElementById(id).value = value;
-  document.getElementById(Object.keys(fields)[0]).form.requestSubmit();
-}, values);
 
 // Copies the page's link of its file; the link.
 async function copyLink(page) {
@@ -112,7 +111,7 @@ try {
       await harness.cameraStill(page);
       await shoot(page, `draw-${name}-selected`, { fullPage: true });
 
-      await ask(page, { "path-from": "17", "path-to": "1100" });
+      await harness.askSidePanel(page, { "path-from": "17", "path-to": "1100" });
       await page.evaluate(() => document.getElementById("graph").scrollIntoView());
       await harness.cameraStill(page);
       await shoot(page, `why-${name}-path`, { fullPage: device === "phone" });
@@ -129,7 +128,16 @@ try {
         await wholeDrawing(page);
         await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
         await shoot(page, `steps-${name}-${way}`, { fullPage: device === "phone" });
+        await shootPart(page, "#steps", `steps-${name}-${way}-panel`);
       }
+
+      // An answer longer than its box: the path farthest from a vertex.
+      await countDrawn(page, file("thin-random"));
+      const [from, to] = farthest(lists["thin-random"]);
+      await harness.askSidePanel(page, { "path-from": String(from), "path-to": String(to) });
+      await page.evaluate(() => document.getElementById("graph").scrollIntoView());
+      await harness.cameraStill(page);
+      await shoot(page, `why-${name}-long-path`, { fullPage: device === "phone" });
     }
   }
 
@@ -151,8 +159,8 @@ try {
     await harness.countChosen(bare, file("big-and-small"));
     await bare.waitForSelector('#graph[data-state="no-picture"]');
     await bare.click("#component-list li:nth-child(2) button");
-    await ask(bare, { "find-vertex": "4001" });
-    await ask(bare, { "path-from": "1", "path-to": "1200" });
+    await harness.askSidePanel(bare, { "find-vertex": "4001" });
+    await harness.askSidePanel(bare, { "path-from": "1", "path-to": "1200" });
     await shoot(bare, "why-desktop-light-no-webgl", { fullPage: true });
   });
   if (problems.length > 0) console.log(`The page without WebGL: ${problems.join("; ")}`);

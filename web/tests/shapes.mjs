@@ -29,6 +29,12 @@ export const lists = {
   "dense-and-pair": [...complete(run(100, 60)), [7, 8]],
   "ten-stars": run(0, 10).flatMap((i) => star(1000 * i + 1, run(1000 * i + 2, 2 * i + 3))),
   "loops-only": [[5, 5], [6, 6], [0, 0]],
+  // Neighbours on either side of 10, which only a numeric order sorts right;
+  // a self-loop and a reversed repeat that are no neighbours; components of
+  // 5, 3 and 1 vertices.
+  "around-ten": [[5, 10], [9, 5], [5, 100], [2, 5], [5, 5], [10, 5], [0, 0], [20, 21], [21, 22], [100, 30]],
+  // Thin enough that its paths run long: an answer of many lines.
+  "thin-random": randomEdges(2000, 2000, 1, 23),
   "many-pairs": run(0, 250).map((i) => [2 * i + 1, 2 * i + 2]),
   // Over 1,000 vertices, so drawn at the smallest size.
   "star": star(1, run(2, 1200)),
@@ -39,3 +45,27 @@ export const lists = {
   })(),
 };
 lists["limit-plus-one"] = [...lists.limit, [9999, 10_000]];
+
+// The first pair's first vertex and the vertex of its component farthest
+// from it, by a breadth-first search over pairs: the longest answer a path
+// from there gives.
+export function farthest(pairs) {
+  const near = new Map();
+  for (const [a, b] of pairs) {
+    if (a === b) continue;
+    for (const [p, q] of [[a, b], [b, a]]) near.set(p, [...(near.get(p) ?? []), q]);
+  }
+  const from = pairs[0][0];
+  const seen = new Set([from]);
+  let last = from;
+  for (const queue = [from]; queue.length > 0;) {
+    last = queue.shift();
+    for (const n of near.get(last) ?? []) {
+      if (!seen.has(n)) {
+        seen.add(n);
+        queue.push(n);
+      }
+    }
+  }
+  return [from, last];
+}
