@@ -1,17 +1,17 @@
 #include "Compare.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
-#include <new>
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-#include <array>
 #include <exception>
+#include <new>
 #include <span>
 #include <system_error>
 #include <thread>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "Host.h"
 #include "InOutError.h"
