@@ -298,15 +298,13 @@ bool Listed(const TSide& other, bool allEdges, int32_t low, int32_t high, uint32
   return other.Leaders[low] != other.Leaders[high] || (allEdges && !other.Bits.Has(key));
 }
 
-// Writes down an edge of side's file that the record lists, as what it is.
-void Note(std::vector<TComparedEdge>& edges, const TSide& side, const TSide& other, bool allEdges,
-          const TPendingEdge& edge) {
-  if (!Listed(other, allEdges, edge.Low, edge.High, edge.Key)) return;
+// An edge of side's file that the record lists, as what it is.
+TComparedEdge Noted(const TSide& side, const TSide& other, const TPendingEdge& edge) {
   const bool crosses = other.Leaders[edge.Low] != other.Leaders[edge.High];
-  edges.push_back({double(edge.Line), uint16_t(edge.Low), uint16_t(edge.High), crosses ? Crossing(side) : Alone(side)});
+  return {double(edge.Line), uint16_t(edge.Low), uint16_t(edge.High), crosses ? Crossing(side) : Alone(side)};
 }
 
-// Marks in wanted the edges of side's file that Note lists; how many.
+// Marks in wanted the edges of side's file that the record lists; how many.
 int64_t Want(const TSide& side, const TSide& other, bool allEdges, TEdgeBits& wanted) {
   int64_t count = 0;
   side.Bits.ForEachEdge([&](int32_t low, int32_t high, uint32_t key) {
@@ -446,26 +444,42 @@ std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const T
     TSide& once = oldSide->Again ? *newSide : *oldSide;
     TSide& first = &once == oldSide.get() ? *newSide : *oldSide;
     if (CountSide<false>(first, nullptr, nothing)) {
-      CountSide<true>(once, allEdges ? &first.Bits : nullptr,
-                      [&](const TPendingEdge& edge) { Note(c.Edges, once, first, allEdges, edge); });
+      CountSide<true>(once, allEdges ? &first.Bits : nullptr, [&](const TPendingEdge& edge) {
+        if (Listed(first, allEdges, edge.Low, edge.High, edge.Key)) c.Edges.push_back(Noted(once, first, edge));
+      });
       noted = &once;
     } else {
       CountSide<false>(once, nullptr, nothing);
     }
   } else {
-    RunBoth([&] { oldOpen&& CountSide<false>(*oldSide, nullptr, nothing); },
-            [&] { newOpen&& CountSide<false>(*newSide, nullptr, nothing); });
+    RunBoth(
+        [&] {
+          if (oldOpen) CountSide<false>(*oldSide, nullptr, nothing);
+        },
+        [&] {
+          if (newOpen) CountSide<false>(*newSide, nullptr, nothing);
+        });
   }
   if (!c.Old.Counted || !c.New.Counted) return comparison;
 
   TEdgeBits::CountDifferences(newSide->Bits, oldSide->Bits, c.Added, c.Removed);
   auto groups = std::make_unique<TGroups>();
   FindGroups(c, *groups);
-  // The edges a second reading lists, each taken at its first pair, so
-  // that a repeat is known as one; the record sized to them beforehand,
-  // since they may be millions.
-  std::unique_ptr<TEdgeBits> wanted;
-  for (TSide* side : {newSide.get(), oldSide.get()}) {
+  // The second readings, at once where both files are read again: the
+  // edges each lists marked in a set of its own beforehand, each mark taken
+  // at its first pair, so that a repeat is known as one, and the record
+  // sized to them, since they may be millions, each reading writing its own
+  // part of it.
+  struct TSecondReading {
+    TSide* Side = nullptr;
+    std::unique_ptr<TEdgeBits> Wanted;
+    size_t First = 0, Count = 0, Written = 0;
+    bool Read = false;
+  };
+  TSecondReading readings[2];
+  size_t listed = c.Edges.size();
+  for (TSecondReading& r : readings) {
+    TSide* side = &r == &readings[0] ? newSide.get() : oldSide.get();
     if (side == noted) continue;
     const TSide& other = side->IsNew ? *oldSide : *newSide;
     // Edges between the other's components are there when a group has
@@ -473,23 +487,39 @@ std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const T
     const bool crosses = AnyGroupOfSeveral(side->IsNew ? groups->OldCount : groups->NewCount);
     const bool alone = allEdges && (side->IsNew ? c.Added : c.Removed) > 0;
     if (!crosses && !alone) continue;
-    if (wanted)
-      wanted->Clear();
-    else
-      wanted = std::make_unique<TEdgeBits>();
-    c.Edges.reserve(c.Edges.size() + size_t(Want(*side, other, allEdges, *wanted)));
-    // A file that fails now has changed since its count; both read once,
-    // the old one has nothing left to read.
-    const bool read = side->Again && OpenSide(*side) &&
-                      ReadSide<false, true>(*side, {wanted.get(), nullptr}, [&](const TPendingEdge& edge) {
-                        if (wanted->Take(edge.Key)) Note(c.Edges, *side, other, allEdges, edge);
-                      });
-    if (!read) {
-      if (side->Count.Counted) side->Count.Error = ErrorBoxText(ReadTwiceError);
-      side->Count.Counted = false;
-      c.Edges.clear();
-      return comparison;
-    }
+    r.Side = side;
+    r.Wanted = std::make_unique<TEdgeBits>();
+    r.First = listed;
+    r.Count = size_t(Want(*side, other, allEdges, *r.Wanted));
+    listed += r.Count;
+    // Opened here: the bindings are this thread's. Both files read once, the
+    // old one has nothing left to read.
+    r.Read = side->Again && OpenSide(*side);
+  }
+  c.Edges.resize(listed);
+  const auto readAgain = [&c, &oldSide, &newSide](TSecondReading& r) {
+    if (!r.Read) return;
+    TSide& side = *r.Side;
+    const TSide& other = side.IsNew ? *oldSide : *newSide;
+    TComparedEdge* const out = c.Edges.data() + r.First;
+    r.Read = ReadSide<false, true>(side, {r.Wanted.get(), nullptr}, [&](const TPendingEdge& edge) {
+      if (r.Wanted->Take(edge.Key) && r.Written < r.Count) out[r.Written++] = Noted(side, other, edge);
+    });
+  };
+  RunBoth([&] { readAgain(readings[0]); }, [&] { readAgain(readings[1]); });
+  for (TSecondReading& r : readings) {
+    if (!r.Side || r.Read) continue;
+    // A file that fails now has changed since its count.
+    if (r.Side->Count.Counted) r.Side->Count.Error = ErrorBoxText(ReadTwiceError);
+    r.Side->Count.Counted = false;
+    c.Edges.clear();
+    return comparison;
+  }
+  // A file that changed since its count may list fewer.
+  for (int i = 1; i >= 0; --i) {
+    const TSecondReading& r = readings[i];
+    const auto part = c.Edges.begin() + ptrdiff_t(r.First);
+    if (r.Side) c.Edges.erase(part + ptrdiff_t(r.Written), part + ptrdiff_t(r.Count));
   }
   ListChanges(c, *groups);
   c.Compared = true;

@@ -7,6 +7,7 @@
 // any bytes to the comparison's properties.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <set>
@@ -159,6 +160,52 @@ TEST_F(CompareFixture, LargeFilesEveryListedEdgeAtItsFirstLine) {
     EXPECT_EQ(Listed(*c), expected);
     EXPECT_EQ(c->Edges.size(), expected.size());
     EXPECT_TRUE(c->Differ());
+  }
+}
+
+// A file that changes between its count and its second reading: an error
+// then is the file's, and edges gone since list nothing, whatever the other
+// file's reading lists. The record's edges by change, in order of its
+// smallest vertex, the new file's first.
+TEST_F(CompareFixture, AFileChangedBetweenItsReadings) {
+  struct Case {
+    const char* Name;
+    std::string OldAgain, NewAgain;  // what each file holds when read again
+    std::string OldOutcome, NewOutcome;
+    std::vector<TListed> Listed;
+  };
+  // Both files are read again for --edges: 2 – 3 and 6 – 7 are the old
+  // file's alone, 5 – 6 and 8 – 9 the new one's.
+  const std::string oldBytes = "1 2\n2 3\n3 4\n6 7\n", newBytes = "1 2\n3 4\n5 6\n8 9\n";
+  const Case cases[] = {
+      {"unchanged", oldBytes, newBytes, "", "",
+       {{TEdgeRole::Parting, 2, 3, 2}, {TEdgeRole::Joining, 5, 6, 3}, {TEdgeRole::Parting, 6, 7, 4},
+        {TEdgeRole::Joining, 8, 9, 4}}},
+      {"an error in the old file", "1 x\n", newBytes, "Invalid numeric input.", "", {}},
+      {"an error in the new file", oldBytes, "1 10001\n", "", "Vertex number out of range.", {}},
+      {"edges gone from both", "1 2\n3 4\n6 7\n", "1 2\n8 9\n", "", "",
+       {{TEdgeRole::Parting, 6, 7, 3}, {TEdgeRole::Joining, 8, 9, 2}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    const std::string oldPath = Dir.Write("old.txt", oldBytes), newPath = Dir.Write("new.txt", newBytes);
+    // The second binding of each file rewrites it first.
+    const auto source = [this](const std::string& path, const std::string& again) {
+      auto binds = std::make_shared<int>(0);
+      return TCompareSource{[this, path, again, binds] {
+                              if (++*binds == 2) Dir.Write(path.substr(path.find_last_of("/\\") + 1), again);
+                              BindInputFile(std::nullopt);
+                              BindPathBox([path] { return path; });
+                            },
+                            false};
+    };
+    const auto c = CompareFiles(source(oldPath, k.OldAgain), source(newPath, k.NewAgain), true);
+    EXPECT_EQ(c->Old.Counted ? "" : c->Old.Error, k.OldOutcome);
+    EXPECT_EQ(c->New.Counted ? "" : c->New.Error, k.NewOutcome);
+    EXPECT_EQ(c->Compared, k.OldOutcome.empty() && k.NewOutcome.empty());
+    std::vector<TListed> listed;
+    for (const TComparedEdge& e : c->Edges) listed.emplace_back(e.Role, e.Low, e.High, e.Line);
+    EXPECT_EQ(listed, k.Listed);
   }
 }
 
