@@ -220,8 +220,7 @@ struct TSideSink {
     }
     for (int i = 0; i < n; ++i)
       if (Keys[i] != kNoEdge)
-        Take(TPendingEdge{std::min(Pairs[i].A, Pairs[i].B), std::max(Pairs[i].A, Pairs[i].B), Keys[i],
-                          first + i});
+        Take(TPendingEdge{std::min(Pairs[i].A, Pairs[i].B), std::max(Pairs[i].A, Pairs[i].B), Keys[i], first + i});
   }
 };
 

@@ -178,12 +178,22 @@ TEST_F(CompareFixture, AFileChangedBetweenItsReadings) {
   // file's alone, 5 – 6 and 8 – 9 the new one's.
   const std::string oldBytes = "1 2\n2 3\n3 4\n6 7\n", newBytes = "1 2\n3 4\n5 6\n8 9\n";
   const Case cases[] = {
-      {"unchanged", oldBytes, newBytes, "", "",
-       {{TEdgeRole::Parting, 2, 3, 2}, {TEdgeRole::Joining, 5, 6, 3}, {TEdgeRole::Parting, 6, 7, 4},
+      {"unchanged",
+       oldBytes,
+       newBytes,
+       "",
+       "",
+       {{TEdgeRole::Parting, 2, 3, 2},
+        {TEdgeRole::Joining, 5, 6, 3},
+        {TEdgeRole::Parting, 6, 7, 4},
         {TEdgeRole::Joining, 8, 9, 4}}},
       {"an error in the old file", "1 x\n", newBytes, "Invalid numeric input.", "", {}},
       {"an error in the new file", oldBytes, "1 10001\n", "", "Vertex number out of range.", {}},
-      {"edges gone from both", "1 2\n3 4\n6 7\n", "1 2\n8 9\n", "", "",
+      {"edges gone from both",
+       "1 2\n3 4\n6 7\n",
+       "1 2\n8 9\n",
+       "",
+       "",
        {{TEdgeRole::Parting, 6, 7, 3}, {TEdgeRole::Joining, 8, 9, 2}}},
   };
   for (const Case& k : cases) {
