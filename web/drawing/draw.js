@@ -109,7 +109,8 @@ export function clearDrawing() {
   stopFindPath();
   layout?.terminate();
   layout = null;
-  view.classList.remove("laying-out");
+  view.classList.remove("laying-out", "settling");
+  view.querySelector(".layout-progress")?.remove();
   renderer?.kill();
   renderer = null;
   components = [];
@@ -173,13 +174,26 @@ export function showDrawing(reply) {
   }
   section.dataset.state = "laying-out";
   view.classList.add("laying-out");
-  layout = new Worker(new URL("layout-worker.js", import.meta.url));
+  const drawing = drawings;
   const edges = reply.edges;
-  layout.onmessage = async ({ data: places }) => {
+  const size = vertexSize();
+  layout = new Worker(new URL("layout-worker.js", import.meta.url));
+  const progress = progressCanvas();
+  layout.onmessage = async ({ data }) => {
+    if (data.pictured) {
+      timeMark("komponens: first picture");
+      view.classList.replace("laying-out", "settling");
+      return;
+    }
+    const graph = await built;
+    if (drawing !== drawings) return;
+    // The layout's last picture stays until sigma's is there.
+    const drawn = draw(graph, data);
     layout.terminate();
     layout = null;
-    if (await draw(edges, places)) {
-      view.classList.remove("laying-out");
+    progress?.remove();
+    if (drawn) {
+      view.classList.remove("laying-out", "settling");
       clickNote.hidden = false;
       section.dataset.state = "drawn";
       fitButton.disabled = saveButton.disabled = false;
@@ -191,13 +205,53 @@ export function showDrawing(reply) {
     summary.textContent = "The graph could not be drawn.";
     tools.hidden = view.hidden = side.hidden = true;
   };
-  layout.postMessage({ edges, components });
+  if (progress) {
+    const ranks = [...Palette.keys(), Palette.length];
+    const { offsetWidth: width, offsetHeight: height } = view;
+    const canvas = progress.transferControlToOffscreen();
+    layout.postMessage({
+      edges, components, canvas,
+      view: { width, height, pixelRatio: devicePixelRatio, size,
+              vertexColours: ranks.map(componentColour), edgeColours: ranks.map(edgeColour) },
+    }, [canvas]);
+  } else {
+    layout.postMessage({ edges, components });
+  }
+  // The graph for sigma is made while the layout runs; its places come last.
+  const built = graphOf(edges, size);
+}
+
+// A canvas over the view for the layout worker to draw its progress on, or
+// null where a canvas cannot be handed to a worker.
+function progressCanvas() {
+  if (!HTMLCanvasElement.prototype.transferControlToOffscreen) return null;
+  const canvas = document.createElement("canvas");
+  canvas.className = "layout-progress";
+  // As sigma sizes its own canvases: the view's outer size, at the screen's
+  // resolution.
+  canvas.style.width = `${view.offsetWidth}px`;
+  canvas.style.height = `${view.offsetHeight}px`;
+  canvas.width = Math.round(view.offsetWidth * devicePixelRatio);
+  canvas.height = Math.round(view.offsetHeight * devicePixelRatio);
+  view.append(canvas);
+  return canvas;
+}
+
+// A mark or, with options, a measure of the drawing's times, for
+// bench/page-draw.mjs and the browser's profiler.
+function timeMark(name, options) {
+  try {
+    if (options) performance.measure(name, options);
+    else performance.mark(name);
+  } catch {
+    // a browser whose measures take no options (before 2022)
+  }
 }
 
 // All but the picture: the area says why, and the picture's tools go.
 function showWithoutPicture() {
   section.dataset.state = "no-picture";
-  view.classList.remove("laying-out");
+  view.classList.remove("laying-out", "settling");
   tools.hidden = view.hidden = true;
   noPicture.hidden = false;
 }
@@ -206,39 +260,52 @@ function showWithoutPicture() {
 // between them.
 const EdgeSlice = 5_000;
 
-// Draws the graph with its vertices at x, y; false when it was cleared first.
-async function draw(edges, { x, y }) {
+// Sigma finds the vertex under the mouse in a picture of half the
+// resolution, where a smaller vertex may vanish and not take a click.
+const vertexSize = () => (components[0].members.length > 1000 ? 3 : components[0].members.length > 100 ? 4 : 5);
+
+// The graph of the drawing, each vertex at 0, 0 until the layout places it,
+// and the graph's key of each edge; null once cleared.
+async function graphOf(edges, size) {
   const drawing = drawings;
   const graph = new Graph({ type: "undirected" });
-  // Sigma finds the vertex under the mouse in a picture of half the
-  // resolution, where a smaller vertex may vanish and not take a click.
-  const size = components[0].members.length > 1000 ? 3 : components[0].members.length > 100 ? 4 : 5;
-  const rankOf = new Int32Array(x.length);
+  const rankOf = new Int32Array(components.reduce((most, c) => Math.max(most, c.members.at(-1) + 1), 0));
   components.forEach(({ leader, members }, rank) => {
     const color = componentColour(rank);
     for (const v of members) {
       rankOf[v] = Math.min(rank, Palette.length);
-      graph.addNode(v, { x: x[v], y: y[v], size, color, label: String(v), leader, rank });
+      graph.addNode(v, { x: 0, y: 0, size, color, label: String(v), leader, rank });
     }
   });
   const edgeColours = components.slice(0, Palette.length + 1).map((c, rank) => edgeColour(rank));
+  const keys = [];
   for (let i = 0; i < edges.length; i += 2) {
     const rank = rankOf[edges[i]];
-    edgeKeys.push(graph.addEdge(edges[i], edges[i + 1], { color: edgeColours[rank], rank, index: i / 2 }));
+    keys.push(graph.addEdge(edges[i], edges[i + 1], { color: edgeColours[rank], rank, index: i / 2 }));
     if ((i / 2) % EdgeSlice === EdgeSlice - 1) {
       await new Promise((next) => setTimeout(next));
-      if (drawing !== drawings) return false;
+      if (drawing !== drawings) return null;
     }
   }
+  return { graph, keys };
+}
+
+// Draws the graph with its vertices at x, y; false when it got no picture.
+function draw({ graph, keys }, { x, y }) {
+  edgeKeys = keys;
+  graph.updateEachNodeAttributes((node, data) => {
+    data.x = x[node];
+    data.y = y[node];
+    return data;
+  });
   // Vertices and edges marked by Find or a path in the text's colour and
   // larger, over any selection. Sigma takes the graph in one task, the
-  // page's longest of a drawing: a measure of its own, for
-  // bench/page-draw.mjs and the browser's profiler.
+  // page's longest of a drawing: a measure of its own.
   const handing = performance.now();
   renderer = newRenderer(graph, {
     renderLabels: false,
     // Many edges slow a move: they show again when it stops.
-    hideEdgesOnMove: edges.length / 2 > 20_000,
+    hideEdgesOnMove: graph.size > 20_000,
     labelColor: { color: "#1d2329" },
     nodeReducer: (node, data) => {
       if (stepLooks) return stepNode(stepLooks.vertices[node], data);
@@ -260,11 +327,7 @@ async function draw(edges, { x, y }) {
     },
   });
   if (!renderer) return false;
-  try {
-    performance.measure("komponens: sigma takes the graph", { start: handing });
-  } catch {
-    // a browser whose measures take no options (before 2022)
-  }
+  timeMark("komponens: sigma takes the graph", { start: handing });
   // A click soon after another, wherever it lands, is only a double click
   // to sigma: it selects (or ends the selection) all the same. With Shift
   // after another, it asks for the path between the two, and sigma does not
