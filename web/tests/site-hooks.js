@@ -13,8 +13,10 @@ globalThis.komponensDrawing = Object.freeze({
   shown: (node) => rendererForTests().getNodeDisplayData(node),
   // A vertex's radius on screen.
   radius: (node) => rendererForTests().scaleSize(rendererForTests().getNodeDisplayData(node).size),
-  // Sigma's own refresh of the whole drawing, for the page's bench.
+  // Sigma's own refresh of the whole drawing, and a call at each of its
+  // pictures, for the page's bench.
   refresh: () => rendererForTests()?.refresh({ skipIndexation: true }),
+  onRender: (heard) => rendererForTests()?.on("afterRender", heard),
   // What sigma shows of each vertex and edge after the reducers, as one line
   // a look: the vertices or edges that have it.
   stepShown: () => {
