@@ -17,7 +17,8 @@
 // on the slider to the frame that shows the step drawn, beside the floor of
 // that, sigma's own refresh of the whole drawing; the page's longest task
 // while playing at 1,000 steps a second (for PlaySeconds), with how often
-// sigma refreshed its picture meanwhile where the build's hooks tell; and
+// sigma refreshed its picture meanwhile where the build's hooks tell, and
+// the longest task outside those refreshes; and
 // from a click on Pause (a real one, which waits for the page's thread) to
 // the last step drawn, with how many steps past the one the page showed
 // when the click came that is.
@@ -74,12 +75,14 @@ async function stepFigures(page, way) {
     const last = Number(slider.max);
     const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
     const jumpTimes = [], refreshTimes = [];
-    // Once the last drawing's wait is over, a jump is drawn in the next frame.
+    // Once the last drawing's wait is over, a jump is drawn in the next
+    // frame; sigma's picture, where it takes a step once the steps rest, has
+    // taken it.
     const idle = async () => {
       for (;;) {
         // A build without the panel's pacing says nothing of it.
         const { pending, readyAt } = komponensSteps.drawing?.() ?? { pending: false, readyAt: 0 };
-        if (!pending && performance.now() >= readyAt) return;
+        if (!pending && performance.now() >= readyAt && !komponensDrawing.stepPictureDue?.()) return;
         await frame();
       }
     };
@@ -89,7 +92,9 @@ async function stepFigures(page, way) {
       const start = performance.now();
       slider.value = String(Math.round(((i % 2 ? jumps - i : i) + 0.5) * last / (jumps + 1)));
       slider.dispatchEvent(new Event("input", { bubbles: true }));
-      // The panel draws in the first frame callback after the jump.
+      // The panel draws in the first frame callback after the jump; its
+      // picture is on screen once the frame after that one begins.
+      while (komponensSteps.drawing?.().pending) await frame();
       await frame();
       jumpTimes.push(performance.now() - start);
       const refreshed = performance.now();
@@ -97,29 +102,29 @@ async function stepFigures(page, way) {
       refreshTimes.push(performance.now() - refreshed);
     }
     // The refreshes' WebGL, drawn by the processor, is waited out here, not
-    // while playing.
-    await frame();
-    await frame();
+    // while playing: until three frames in a row come at their pace.
     await idle();
-    window.playing = { longest: 0, renders: 0, frames: [], clicked: null };
+    for (let calm = 0, last = await frame(); calm < 3;) {
+      const now = await frame();
+      calm = now - last < 50 ? calm + 1 : 0;
+      last = now;
+    }
+    window.playing = { tasks: [], renders: [], clicked: null, seen: null };
     const observer = new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) window.playing.longest = Math.max(window.playing.longest, entry.duration);
+      for (const entry of list.getEntries()) window.playing.tasks.push([entry.startTime, entry.duration]);
     });
     observer.observe({ type: "longtask" });
     window.playing.observer = observer;
     // sigma's own refreshes of its picture, where the build tells them.
-    komponensDrawing.onRender?.(() => window.playing.renders++);
-    // The step each frame shows, to tell which one a click saw.
-    const log = (now) => {
-      window.playing.frames.push([now, Number(slider.value)]);
-      if (!window.playing.clicked) requestAnimationFrame(log);
-    };
-    requestAnimationFrame(log);
+    komponensDrawing.onRender?.(() => window.playing.renders.push(performance.now()));
     document.getElementById("steps-speed").value = "1000";
     document.getElementById("steps-start").click();
     document.getElementById("steps-play").click();
+    // The click is heard before the next frame's step: the step shown then
+    // is the one the visitor saw.
     document.getElementById("steps-play").addEventListener("click", (event) => {
       window.playing.clicked = event.timeStamp;
+      window.playing.seen = Number(slider.value);
     }, { capture: true, once: true });
     return { jump: median(jumpTimes), refresh: median(refreshTimes) };
   }, Jumps);
@@ -139,10 +144,17 @@ async function stepFigures(page, way) {
     await frame();
     const drawnAt = performance.now();
     playing.observer.disconnect();
-    const seen = playing.frames.filter(([t]) => t <= playing.clicked).at(-1)?.[1] ?? 0;
+    // A task that holds one of sigma's refreshes, or begins soon after one
+    // (its WebGL, drawn by the processor, is waited on at the next frame), is
+    // sigma's; where the build does not tell its refreshes, none is.
+    const sigmas = (start, duration) => playing.renders.some((at) => at >= start - 1 && at <= start + duration + 1 ||
+                                                                     start >= at && start - at < 250);
+    const longest = (tasks) => Math.max(0, ...tasks.map(([, duration]) => duration));
     return {
-      playing: playing.longest, renders: komponensDrawing.onRender ? playing.renders : undefined,
-      pause: drawnAt - playing.clicked, past: Number(document.getElementById("steps-slider").value) - seen,
+      playing: longest(playing.tasks),
+      outside: longest(playing.tasks.filter(([start, duration]) => !sigmas(start, duration))),
+      renders: komponensDrawing.onRender ? playing.renders.length : undefined,
+      pause: drawnAt - playing.clicked, past: Number(document.getElementById("steps-slider").value) - playing.seen,
     };
   }), ...(stillPlaying ? {} : { pause: NaN, past: NaN }) };
 }
@@ -256,7 +268,7 @@ try {
           `, sigma's picture refreshed ${median(figures.map((f) => f.renders))} times in ${PlaySeconds} s` : "";
         console.log(`    Steps, ${way === "pairs" ? "pair by pair" : "the search"}: a jump ${figure("jump")} ` +
                     `(sigma's refresh ${figure("refresh")}), longest task playing at 1,000 steps/s ${figure("playing")}` +
-                    `${renders}; Pause to the last step drawn ${figure("pause")}, ` +
+                    ` (outside sigma's refreshes ${figure("outside")})${renders}; Pause to the last step drawn ${figure("pause")}, ` +
                     `steps drawn past the one shown at the click ${known("past").length ? median(known("past")) : "n/a"}`);
       }
     }
