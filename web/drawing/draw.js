@@ -49,6 +49,14 @@ let faded = "";        // the colour of what is not selected
 let strong = "";       // a selected component's, when it has no colour of its own
 let edgeKeys = [];     // the graph's key of each edge, in the count's order
 let stepLooks = null;  // the Steps panel's step, shown instead of the selection
+let stepBase = null;   // what sigma's picture shows of the step: each vertex's and edge's Faded or Shown
+let marks = null;      // what the marks layer shows over sigma's picture: { vertices, edges }
+let baseTimer = 0;     // sigma's picture to take the step's once the steps rest
+let baseHeld = false;  // sigma's picture kept on its step, for the tests
+let framed = null;     // each vertex's place in sigma's framed graph: { x, y } by vertex
+let drawnEdges = null; // the ends of each drawn edge in pairs, as the count gives them
+let edgeIndex = null;  // each edge's place in the count's order, by the graph's key
+let marksContexts = null; // the marks' layers': { edges, vertices }
 let webGL = null;      // whether this browser gives the page WebGL, once asked
 
 
@@ -109,12 +117,14 @@ export function clearDrawing() {
   stopFindPath();
   layout?.terminate();
   layout = null;
-  view.classList.remove("laying-out");
+  view.classList.remove("laying-out", "settling");
+  view.querySelector(".layout-progress")?.remove();
   renderer?.kill();
   renderer = null;
   components = [];
   edgeKeys = [];
-  stepLooks = null;
+  leaveStep();
+  framed = drawnEdges = edgeIndex = marksContexts = null;
   clearSteps();
   selected = null;
   section.hidden = true;
@@ -173,13 +183,26 @@ export function showDrawing(reply) {
   }
   section.dataset.state = "laying-out";
   view.classList.add("laying-out");
-  layout = new Worker(new URL("layout-worker.js", import.meta.url));
+  const drawing = drawings;
   const edges = reply.edges;
-  layout.onmessage = async ({ data: places }) => {
+  const size = vertexSize();
+  layout = new Worker(new URL("layout-worker.js", import.meta.url));
+  const progress = progressCanvas();
+  layout.onmessage = async ({ data }) => {
+    if (data.pictured) {
+      timeMark("komponens: first picture");
+      view.classList.replace("laying-out", "settling");
+      return;
+    }
+    const graph = await built;
+    if (drawing !== drawings) return;
+    // The layout's last picture stays until sigma's is there.
+    const drawn = draw(graph, data);
     layout.terminate();
     layout = null;
-    if (await draw(edges, places)) {
-      view.classList.remove("laying-out");
+    progress?.remove();
+    if (drawn) {
+      view.classList.remove("laying-out", "settling");
       clickNote.hidden = false;
       section.dataset.state = "drawn";
       fitButton.disabled = saveButton.disabled = false;
@@ -191,13 +214,53 @@ export function showDrawing(reply) {
     summary.textContent = "The graph could not be drawn.";
     tools.hidden = view.hidden = side.hidden = true;
   };
-  layout.postMessage({ edges, components });
+  if (progress) {
+    const ranks = [...Palette.keys(), Palette.length];
+    const { offsetWidth: width, offsetHeight: height } = view;
+    const canvas = progress.transferControlToOffscreen();
+    layout.postMessage({
+      edges, components, canvas,
+      view: { width, height, pixelRatio: devicePixelRatio, size,
+              vertexColours: ranks.map(componentColour), edgeColours: ranks.map(edgeColour) },
+    }, [canvas]);
+  } else {
+    layout.postMessage({ edges, components });
+  }
+  // The graph for sigma is made while the layout runs; its places come last.
+  const built = graphOf(edges, size);
+}
+
+// A canvas over the view for the layout worker to draw its progress on, or
+// null where a canvas cannot be handed to a worker.
+function progressCanvas() {
+  if (!HTMLCanvasElement.prototype.transferControlToOffscreen) return null;
+  const canvas = document.createElement("canvas");
+  canvas.className = "layout-progress";
+  // As sigma sizes its own canvases: the view's outer size, at the screen's
+  // resolution.
+  canvas.style.width = `${view.offsetWidth}px`;
+  canvas.style.height = `${view.offsetHeight}px`;
+  canvas.width = Math.round(view.offsetWidth * devicePixelRatio);
+  canvas.height = Math.round(view.offsetHeight * devicePixelRatio);
+  view.append(canvas);
+  return canvas;
+}
+
+// A mark or, with options, a measure of the drawing's times, for
+// bench/page-draw.mjs and the browser's profiler.
+function timeMark(name, options) {
+  try {
+    if (options) performance.measure(name, options);
+    else performance.mark(name);
+  } catch {
+    // a browser whose measures take no options (before 2022)
+  }
 }
 
 // All but the picture: the area says why, and the picture's tools go.
 function showWithoutPicture() {
   section.dataset.state = "no-picture";
-  view.classList.remove("laying-out");
+  view.classList.remove("laying-out", "settling");
   tools.hidden = view.hidden = true;
   noPicture.hidden = false;
 }
@@ -206,42 +269,57 @@ function showWithoutPicture() {
 // between them.
 const EdgeSlice = 5_000;
 
-// Draws the graph with its vertices at x, y; false when it was cleared first.
-async function draw(edges, { x, y }) {
+// Sigma finds the vertex under the mouse in a picture of half the
+// resolution, where a smaller vertex may vanish and not take a click.
+const vertexSize = () => (components[0].members.length > 1000 ? 3 : components[0].members.length > 100 ? 4 : 5);
+
+// The graph of the drawing, each vertex at 0, 0 until the layout places it,
+// and the graph's key of each edge; null once cleared.
+async function graphOf(edges, size) {
   const drawing = drawings;
   const graph = new Graph({ type: "undirected" });
-  // Sigma finds the vertex under the mouse in a picture of half the
-  // resolution, where a smaller vertex may vanish and not take a click.
-  const size = components[0].members.length > 1000 ? 3 : components[0].members.length > 100 ? 4 : 5;
-  const rankOf = new Int32Array(x.length);
+  const rankOf = new Int32Array(components.reduce((most, c) => Math.max(most, c.members.at(-1) + 1), 0));
   components.forEach(({ leader, members }, rank) => {
     const color = componentColour(rank);
     for (const v of members) {
       rankOf[v] = Math.min(rank, Palette.length);
-      graph.addNode(v, { x: x[v], y: y[v], size, color, label: String(v), leader, rank });
+      graph.addNode(v, { x: 0, y: 0, size, color, label: String(v), leader, rank });
     }
   });
   const edgeColours = components.slice(0, Palette.length + 1).map((c, rank) => edgeColour(rank));
+  const keys = [];
   for (let i = 0; i < edges.length; i += 2) {
     const rank = rankOf[edges[i]];
-    edgeKeys.push(graph.addEdge(edges[i], edges[i + 1], { color: edgeColours[rank], rank, index: i / 2 }));
+    keys.push(graph.addEdge(edges[i], edges[i + 1], { color: edgeColours[rank], rank, index: i / 2 }));
     if ((i / 2) % EdgeSlice === EdgeSlice - 1) {
       await new Promise((next) => setTimeout(next));
-      if (drawing !== drawings) return false;
+      if (drawing !== drawings) return null;
     }
   }
+  return { graph, keys, edges };
+}
+
+// Draws the graph with its vertices at x, y; false when it got no picture.
+function draw({ graph, keys, edges }, { x, y }) {
+  edgeKeys = keys;
+  drawnEdges = edges;
+  graph.updateEachNodeAttributes((node, data) => {
+    data.x = x[node];
+    data.y = y[node];
+    return data;
+  });
   // Vertices and edges marked by Find or a path in the text's colour and
   // larger, over any selection. Sigma takes the graph in one task, the
-  // page's longest of a drawing: a measure of its own, for
-  // bench/page-draw.mjs and the browser's profiler.
+  // page's longest of a drawing: a measure of its own.
   const handing = performance.now();
   renderer = newRenderer(graph, {
     renderLabels: false,
     // Many edges slow a move: they show again when it stops.
-    hideEdgesOnMove: edges.length / 2 > 20_000,
+    hideEdgesOnMove: graph.size > 20_000,
     labelColor: { color: "#1d2329" },
     nodeReducer: (node, data) => {
-      if (stepLooks) return stepNode(stepLooks.vertices[node], data);
+      // A step's marks are drawn over the picture, not by sigma.
+      if (stepLooks) return stepBase?.vertices[node] === Look.Faded ? { ...data, color: faded, label: null } : data;
       const mark = hasMarks() ? vertexMark(node) : null;
       if (mark) return { ...data, size: (mark === "end" ? 2.2 : 1.6) * data.size, color: strong };
       if (selected === null) return data;
@@ -250,7 +328,7 @@ async function draw(edges, { x, y }) {
       return { ...data, size: 1.5 * data.size, color: data.rank < Palette.length ? data.color : strong };
     },
     edgeReducer: (edge, data) => {
-      if (stepLooks) return stepLooks.edges[data.index] === Look.Faded ? { ...data, color: faded } : data;
+      if (stepLooks) return stepBase?.edges[data.index] === Look.Faded ? { ...data, color: faded } : data;
       if (hasMarks() && edgeMarked(graph.source(edge), graph.target(edge))) {
         return { ...data, color: strong, size: 3 };
       }
@@ -260,11 +338,25 @@ async function draw(edges, { x, y }) {
     },
   });
   if (!renderer) return false;
-  try {
-    performance.measure("komponens: sigma takes the graph", { start: handing });
-  } catch {
-    // a browser whose measures take no options (before 2022)
-  }
+  timeMark("komponens: sigma takes the graph", { start: handing });
+  framed = { x: new Float64Array(x.length), y: new Float64Array(x.length) };
+  graph.forEachNode((node) => {
+    const data = renderer.getNodeDisplayData(node);
+    framed.x[node] = data.x;
+    framed.y[node] = data.y;
+  });
+  // The marks' layers, one for edges over sigma's edges and under its
+  // vertices, one for vertices over them and under its labels, drawn again
+  // whenever sigma draws (a move of the camera, a resize). Drawn by the
+  // processor: handed to the GPU process, a picture would wait there behind
+  // sigma's, where WebGL without a GPU is slowest.
+  const layer = (name, after) => renderer.createCanvas(name, { afterLayer: after })
+    .getContext("2d", { willReadFrequently: true });
+  marksContexts = { edges: layer("edgeMarks", "edges"), vertices: layer("vertexMarks", "nodes") };
+  sizeMarks();
+  renderer.on("resize", sizeMarks);
+  edgeIndex = new Map(edgeKeys.map((key, e) => [key, e]));
+  renderer.on("afterRender", paintMarks);
   // A click soon after another, wherever it lands, is only a double click
   // to sigma: it selects (or ends the selection) all the same. With Shift
   // after another, it asks for the path between the two, and sigma does not
@@ -359,7 +451,7 @@ function select(leader, keepMarks = false) {
   selected = component(leader) ? leader : null;
   if (selected !== null) {
     pauseSteps();
-    stepLooks = null;
+    leaveStep();
   }
   faded = schemeColour("--graph-faded");
   strong = schemeColour("--text");
@@ -375,40 +467,178 @@ function select(leader, keepMarks = false) {
   renderer?.refresh({ skipIndexation: true });
 }
 
-// A vertex as a step of the Steps panel shows it: faded until the step
-// reaches it, then in its component's colour, larger when the step marks it.
-function stepNode(look, data) {
-  if (look === Look.Faded) return { ...data, color: faded, label: null };
-  if (look === Look.Marked) return { ...data, size: 1.6 * data.size };
-  if (look === Look.Current) return { ...data, size: 2.2 * data.size, color: strong };
-  return data;
-}
+// A step's marks go on a layer of their own over sigma's picture, which
+// costs what they mark: the vertices the step marks, and every vertex and
+// edge whose look differs from sigma's picture of the step (some 60 ms for
+// 20,000 on the processor, 130 for all of 45,000 edges and 10,000
+// vertices). Sigma's picture, which costs all the edges whatever changed (a
+// second and more at 45,000 edges on the processor), takes the step's faded
+// and shown only once the steps have rested for BaseRestMs with more than
+// MarksMax differences: never while playing, nor at a jump, which the layer
+// draws at once.
+const MarksMax = 20_000;
+const BaseRestMs = 1_000;
+
+// The step's look of a vertex or an edge as sigma's picture shows it: the
+// finished drawing, without a step taken in, shows every one.
+const baseLook = (looks, i) => (stepBase ? stepBase[looks][i] : Look.Shown);
+const differs = (looks, i) => (stepLooks[looks][i] === Look.Faded) !== (baseLook(looks, i) === Look.Faded);
 
 // Draws the looks of a step of the Steps panel, { vertices, edges } each a
 // Look (see panels/walkthroughs.js) by vertex and by edge in the count's
-// order, or the finished drawing for null. Only what changed since the last
-// step goes to sigma, and without a new indexation: a full refresh would
-// process every vertex and edge again.
+// order, or the finished drawing for null.
 function drawLooks(looks) {
-  const last = stepLooks;
   stepLooks = looks && { vertices: looks.vertices.slice(), edges: looks.edges.slice() };
   if (!renderer) return;
   faded = schemeColour("--graph-faded");
   strong = schemeColour("--text");
-  if (!last || !stepLooks) {
-    renderer.refresh({ skipIndexation: true });
+  if (!stepLooks) {
+    const stepped = stepBase !== null;
+    leaveStep();
+    if (stepped) renderer.refresh({ skipIndexation: true });
     return;
   }
-  const graph = renderer.getGraph();
-  const nodes = [];
-  graph.forEachNode((node) => {
-    if (last.vertices[node] !== stepLooks.vertices[node]) nodes.push(node);
-  });
-  const edges = [];
-  for (let e = 0; e < edgeKeys.length; e++) {
-    if (last.edges[e] !== stepLooks.edges[e]) edges.push(edgeKeys[e]);
+  showStep();
+}
+
+function showStep() {
+  clearTimeout(baseTimer);
+  baseTimer = 0;
+  if (!baseHeld && differences() > MarksMax) {
+    baseTimer = setTimeout(() => {
+      baseTimer = 0;
+      if (stepLooks && renderer && differences() > MarksMax) takeStepIntoBase();
+    }, BaseRestMs);
   }
-  if (nodes.length + edges.length > 0) renderer.refresh({ partialGraph: { nodes, edges }, skipIndexation: true });
+  paintMarks();
+}
+
+function differences() {
+  let count = 0;
+  for (let e = 0; e < edgeKeys.length; e++) if (differs("edges", e)) count++;
+  for (const { members } of components) for (const v of members) if (differs("vertices", v)) count++;
+  return count;
+}
+
+// Sigma's picture takes the step's faded and shown: only what changed goes
+// to sigma, and without a new indexation. Its picture brings the marks'.
+function takeStepIntoBase() {
+  const flat = (looks) => looks.map((look) => (look === Look.Faded ? Look.Faded : Look.Shown));
+  const next = { vertices: flat(stepLooks.vertices), edges: flat(stepLooks.edges) };
+  const nodes = [], edges = [];
+  for (const { members } of components) {
+    for (const v of members) if (!stepBase || stepBase.vertices[v] !== next.vertices[v]) nodes.push(String(v));
+  }
+  for (let e = 0; e < edgeKeys.length; e++) if (!stepBase || stepBase.edges[e] !== next.edges[e]) edges.push(edgeKeys[e]);
+  stepBase = next;
+  renderer.refresh({ partialGraph: { nodes, edges }, skipIndexation: true });
+}
+
+// Out of the Steps panel's picture: sigma's takes no step, and no marks show.
+function leaveStep() {
+  stepLooks = stepBase = null;
+  clearTimeout(baseTimer);
+  baseTimer = 0;
+  marks = null;
+  for (const context of Object.values(marksContexts ?? {})) {
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.clearRect(0, 0, context.canvas.width, context.canvas.height);
+  }
+}
+
+// What the marks' layer shows of the step: the vertices (by key) and edges
+// (by the graph's key) it draws over sigma's picture, each with its colour
+// and a vertex with its size, as sigma's reducers would give them.
+function stepMarks() {
+  const graph = renderer.getGraph();
+  const vertices = new Map(), edges = new Map();
+  for (let e = 0; e < edgeKeys.length; e++) {
+    if (!differs("edges", e)) continue;
+    const key = edgeKeys[e];
+    edges.set(key, stepLooks.edges[e] === Look.Faded ? faded : graph.getEdgeAttribute(key, "color"));
+  }
+  // A vertex faded here over one that sigma shows would hide the shown
+  // vertices drawn before it: then they are all drawn here, in sigma's order.
+  let fadedOver = false;
+  for (const { members } of components) for (const v of members) fadedOver ||= differs("vertices", v) && stepLooks.vertices[v] === Look.Faded;
+  for (const { members } of components) {
+    for (const v of members) {
+      const look = stepLooks.vertices[v];
+      if (look === Look.Shown && !fadedOver && !differs("vertices", v)) continue;
+      if (look === Look.Faded && !differs("vertices", v)) continue;
+      const { color, size } = graph.getNodeAttributes(String(v));
+      vertices.set(String(v), look === Look.Faded ? { color: faded, size } :
+        look === Look.Marked ? { color, size: 1.6 * size } :
+        look === Look.Current ? { color: strong, size: 2.2 * size } : { color, size });
+    }
+  }
+  return { vertices, edges };
+}
+
+// Paints the marks' layer: its edges, then its vertices, a disc stamped
+// per colour and size, at sigma's camera of the moment.
+function paintMarks() {
+  if (!marksContexts) return;
+  const { edges: edgeLayer, vertices: vertexLayer } = marksContexts;
+  const { width, height } = renderer.getDimensions();
+  for (const context of [edgeLayer, vertexLayer]) {
+    context.setTransform(devicePixelRatio, 0, 0, devicePixelRatio, 0, 0);
+    context.clearRect(0, 0, width, height);
+  }
+  marks = stepLooks ? stepMarks() : null;
+  if (!marks) return;
+  // sigma's camera neither turns nor skews: a scale and a shift each way.
+  const origin = renderer.framedGraphToViewport({ x: 0, y: 0 });
+  const unit = renderer.framedGraphToViewport({ x: 1, y: 1 });
+  const [sx, sy] = [unit.x - origin.x, unit.y - origin.y];
+  const px = (v) => origin.x + framed.x[v] * sx, py = (v) => origin.y + framed.y[v] * sy;
+  const byColour = new Map();
+  for (const [key, colour] of marks.edges) {
+    const e = edgeIndex.get(key), a = drawnEdges[2 * e], b = drawnEdges[2 * e + 1];
+    if (!byColour.has(colour)) byColour.set(colour, new Path2D());
+    byColour.get(colour).moveTo(px(a), py(a));
+    byColour.get(colour).lineTo(px(b), py(b));
+  }
+  // Hairlines: a wider line is outlined first, some fifty times slower
+  // on the processor.
+  edgeLayer.lineWidth = 1;
+  for (const [colour, path] of byColour) {
+    edgeLayer.strokeStyle = colour;
+    edgeLayer.stroke(path);
+  }
+  // The larger, the later: what the step marks shows over the rest.
+  const discs = new Map();
+  const ordered = [...marks.vertices].sort(([, a], [, b]) => a.size - b.size);
+  for (const [node, { color, size }] of ordered) {
+    const radius = renderer.scaleSize(size);
+    const name = `${color} ${radius}`;
+    if (!discs.has(name)) discs.set(name, disc(color, radius, devicePixelRatio));
+    const stamp = discs.get(name), side = stamp.width / devicePixelRatio;
+    vertexLayer.drawImage(stamp, px(node) - side / 2, py(node) - side / 2, side, side);
+  }
+}
+
+// The marks' layers the size of sigma's, at the screen's resolution.
+function sizeMarks() {
+  const { width, height } = renderer.getDimensions();
+  for (const { canvas } of Object.values(marksContexts)) {
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+    canvas.width = Math.round(width * devicePixelRatio);
+    canvas.height = Math.round(height * devicePixelRatio);
+  }
+}
+
+// A disc of the colour and radius (in CSS pixels) at the screen's resolution.
+function disc(colour, radius, pixelRatio) {
+  const side = Math.ceil(2 * radius * pixelRatio) + 2;
+  const canvas = document.createElement("canvas");
+  canvas.width = canvas.height = side;
+  const context = canvas.getContext("2d");
+  context.fillStyle = colour;
+  context.arc(side / 2, side / 2, radius * pixelRatio, 0, 2 * Math.PI);
+  context.fill();
+  return canvas;
 }
 
 // Moves the camera onto the vertices given.
@@ -445,7 +675,7 @@ saveButton.addEventListener("click", () => {
   const context = picture.getContext("2d");
   context.fillStyle = schemeColour("--panel");
   context.fillRect(0, 0, picture.width, picture.height);
-  for (const name of ["edges", "nodes", "labels"]) {
+  for (const name of ["edges", "edgeMarks", "nodes", "vertexMarks", "labels"]) {
     if (layers[name]) context.drawImage(layers[name], 0, 0, picture.width, picture.height);
   }
   picture.toBlob((blob) => {
@@ -477,3 +707,16 @@ matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
 // hides it. The site's bundle takes from this module only what page.js
 // imports, so this stays out of the site.
 export const rendererForTests = () => renderer;
+// What the marks' layer shows over sigma's picture, or null: { vertices,
+// edges }, a Map each, of { color, size } by vertex and of colour by edge.
+export const marksForTests = () => marks;
+// Whether sigma's picture is to take the step shown once the steps rest;
+// sigma's picture takes the step shown and, with hold, keeps it whatever
+// the next steps differ by, so that the marks' layer draws all of that: a
+// step is then drawn over another one's picture.
+export const stepPictureDueForTests = () => baseTimer !== 0;
+export function holdStepPictureForTests(hold) {
+  baseHeld = false;
+  if (hold && stepLooks && renderer) takeStepIntoBase();
+  baseHeld = hold;
+}

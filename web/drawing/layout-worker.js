@@ -6,9 +6,16 @@
 //
 // Asked { edges, components } (the ends of each edge in pairs, and the drawn
 // components as draw.js makes them), it answers { x, y }: each drawn
-// vertex's place, indexed by vertex.
+// vertex's place, indexed by vertex. Given a canvas as well, with the view
+// it stands for ({ canvas, view: { width, height, pixelRatio, size,
+// vertexColours, edgeColours } }), it draws the layout on it as it goes, as
+// the finished drawing will place and size it, and says { pictured: true }
+// once the first picture is there.
 import Graph from "graphology";
 import forceAtlas2 from "graphology-layout-forceatlas2";
+import defaultSettings from "graphology-layout-forceatlas2/defaults.js";
+import matrices from "graphology-layout-forceatlas2/helpers.js";
+import iterate from "graphology-layout-forceatlas2/iterate.js";
 
 // ForceAtlas2's iteration budget: IterationWork / vertices iterations for a
 // component, but no fewer than MinIterations and no more than MaxIterations:
@@ -27,6 +34,16 @@ const Gap = 1.5;
 // edge lengths. A dense component's typical edge spans much of it, so scaled
 // by its edges alone it would shrink to a blob of overlapping dots.
 const AreaPerVertex = 0.6;
+// ForceAtlas2's values a vertex in its node matrix: its x and y come first.
+const PerVertex = 10;
+// A picture of the layout at most this often, and no more often than lets
+// PictureShare of the time go to pictures; its edges only up to
+// PicturedEdgesMax, beyond which drawing them would slow the layout they show.
+const PictureEveryMs = 200;
+const PictureShare = 1 / 16;
+const PicturedEdgesMax = 5_000;
+// sigma's margin around the graph at its camera's rest, in pixels.
+const StagePadding = 30;
 
 // A small seeded generator: the same graph is laid out the same way each time.
 function random(seed) {
@@ -46,30 +63,51 @@ function fixedShape(members) {
   }));
 }
 
-function forceShape(members, edges) {
+// A component to lay out by ForceAtlas2, as forceAtlas2.assign would, but
+// an iteration at a time (step), so that its progress can be drawn.
+function forceLayout(members, edges) {
   const graph = new Graph({ type: "undirected" });
   const next = random(members[0]);
   const spread = Math.sqrt(members.length);
   for (const v of members) graph.addNode(v, { x: spread * (next() - 0.5), y: spread * (next() - 0.5) });
   for (const [a, b] of edges) graph.addEdge(a, b);
   const iterations = Math.max(MinIterations, Math.min(MaxIterations, Math.round(IterationWork / graph.order)));
-  const settings = { ...forceAtlas2.inferSettings(graph), barnesHutOptimize: graph.order >= BarnesHutFrom };
-  forceAtlas2.assign(graph, { iterations, settings });
-  const places = members.map((v) => ({ v, x: graph.getNodeAttribute(v, "x"), y: graph.getNodeAttribute(v, "y") }));
-  // One typical (median) edge length, whatever the component's size, unless
-  // that leaves its vertices too little room.
-  const at = new Map(places.map((p) => [p.v, p]));
-  const lengths = edges.map(([a, b]) => Math.hypot(at.get(a).x - at.get(b).x, at.get(a).y - at.get(b).y))
-    .sort((p, q) => p - q);
-  const xs = places.map((p) => p.x), ys = places.map((p) => p.y);
-  const area = (Math.max(...xs) - Math.min(...xs)) * (Math.max(...ys) - Math.min(...ys));
-  const scale = Math.max(1 / (lengths[lengths.length >> 1] || 1),
-                         area > 0 ? Math.sqrt((AreaPerVertex * places.length) / area) : 0);
-  for (const p of places) {
-    p.x *= scale;
-    p.y *= scale;
+  const settings = { ...defaultSettings, ...forceAtlas2.inferSettings(graph), barnesHutOptimize: graph.order >= BarnesHutFrom };
+  // The vertices in the members' order; no edge has a weight of its own.
+  const { nodes, edges: edgeMatrix } = matrices.graphToByteArrays(graph, () => 1);
+  // Each edge's ends by their place in the node matrix.
+  const ends = Int32Array.from(edgeMatrix.filter((_, i) => i % 3 !== 2), (end) => end / PerVertex);
+  let done = 0;
+  return {
+    settled: () => done === iterations,
+    step() {
+      iterate(settings, nodes, edgeMatrix);
+      done++;
+    },
+    shape: () => scaled(members, nodes, ends),
+  };
+}
+
+// The members' places from ForceAtlas2's node matrix, scaled to one typical
+// (median) edge length whatever the component's size, unless that leaves
+// its vertices too little room.
+function scaled(members, nodes, ends) {
+  const lengths = new Float64Array(ends.length / 2);
+  for (let e = 0; e < lengths.length; e++) {
+    const a = ends[2 * e] * PerVertex, b = ends[2 * e + 1] * PerVertex;
+    lengths[e] = Math.hypot(nodes[a] - nodes[b], nodes[a + 1] - nodes[b + 1]);
   }
-  return places;
+  lengths.sort();
+  let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
+  for (let i = 0; i < members.length; i++) {
+    const x = nodes[i * PerVertex], y = nodes[i * PerVertex + 1];
+    left = Math.min(left, x); right = Math.max(right, x);
+    bottom = Math.min(bottom, y); top = Math.max(top, y);
+  }
+  const area = (right - left) * (top - bottom);
+  const scale = Math.max(1 / (lengths[lengths.length >> 1] || 1),
+                         area > 0 ? Math.sqrt((AreaPerVertex * members.length) / area) : 0);
+  return members.map((v, i) => ({ v, x: nodes[i * PerVertex] * scale, y: nodes[i * PerVertex + 1] * scale }));
 }
 
 // Places the shapes (each a list of { v, x, y }) in rows about as wide as
@@ -99,16 +137,111 @@ function pack(shapes, x, y) {
   }
 }
 
-onmessage = ({ data: { edges, components } }) => {
+// The packed places as sigma's camera at rest shows them: the graph's box
+// centred in the view, its longer side filling the view but for the margin.
+function picture(context, view, components, edges, x, y) {
+  const { width, height, size, vertexColours, edgeColours } = view;
+  let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
+  for (const { members } of components) {
+    for (const v of members) {
+      left = Math.min(left, x[v]); right = Math.max(right, x[v]);
+      bottom = Math.min(bottom, y[v]); top = Math.max(top, y[v]);
+    }
+  }
+  const graphWidth = right - left || 1, graphHeight = top - bottom || 1;
+  const viewRatio = height / width, graphRatio = graphHeight / graphWidth;
+  // sigma's correction for a graph and a view of different proportions.
+  const correction = (viewRatio < 1 && graphRatio > 1) || (viewRatio > 1 && graphRatio < 1) ? 1 :
+    Math.min(Math.max(graphRatio, 1 / graphRatio), Math.max(1 / viewRatio, viewRatio));
+  const scale = ((Math.min(width, height) - 2 * StagePadding) * correction) / Math.max(graphWidth, graphHeight);
+  const centreX = (left + right) / 2, centreY = (bottom + top) / 2;
+  const px = (v) => width / 2 + (x[v] - centreX) * scale;
+  const py = (v) => height / 2 - (y[v] - centreY) * scale;
+  context.setTransform(view.pixelRatio, 0, 0, view.pixelRatio, 0, 0);
+  context.clearRect(0, 0, width, height);
+  const rankOf = (i) => Math.min(i, vertexColours.length - 1);
+  if (edges.length / 2 <= PicturedEdgesMax) {
+    context.lineWidth = 1;
+    const byRank = vertexColours.map(() => new Path2D());
+    components.forEach(({ edgesOf }, i) => {
+      const path = byRank[rankOf(i)];
+      for (const [a, b] of edgesOf) {
+        path.moveTo(px(a), py(a));
+        path.lineTo(px(b), py(b));
+      }
+    });
+    byRank.forEach((path, rank) => {
+      context.strokeStyle = edgeColours[rank];
+      context.stroke(path);
+    });
+  }
+  // A disc a colour, stamped at each vertex: one path of thousands of discs
+  // fills slowly.
+  const discs = vertexColours.map((colour) => {
+    const side = Math.ceil(2 * size * view.pixelRatio) + 2;
+    const disc = new OffscreenCanvas(side, side);
+    const pen = disc.getContext("2d");
+    pen.fillStyle = colour;
+    pen.arc(side / 2, side / 2, size * view.pixelRatio, 0, 2 * Math.PI);
+    pen.fill();
+    return disc;
+  });
+  context.setTransform(1, 0, 0, 1, 0, 0);
+  components.forEach(({ members }, i) => {
+    const disc = discs[rankOf(i)];
+    for (const v of members) {
+      context.drawImage(disc, Math.round(px(v) * view.pixelRatio - disc.width / 2),
+                        Math.round(py(v) * view.pixelRatio - disc.height / 2));
+    }
+  });
+}
+
+async function layOut({ edges, components, canvas, view }) {
   // Members ascend: each component's last is its largest.
   const size = Math.max(0, ...components.map((c) => c.members.at(-1) + 1));
   const componentOf = new Int32Array(size);
   components.forEach((c, i) => { for (const v of c.members) componentOf[v] = i; });
   const edgesOf = components.map(() => []);
   for (let i = 0; i < edges.length; i += 2) edgesOf[componentOf[edges[i]]].push([edges[i], edges[i + 1]]);
-  const shapes = components.map((c, i) =>
-    c.members.length <= FixedShapeMax ? fixedShape(c.members) : forceShape(c.members, edgesOf[i]));
+  const shapes = components.map((c) => (c.members.length <= FixedShapeMax ? fixedShape(c.members) : null));
+  const layouts = components.map((c, i) => (shapes[i] ? null : forceLayout(c.members, edgesOf[i])));
   const x = new Float64Array(size), y = new Float64Array(size);
+  // Drawn by the processor: a picture handed to the GPU process would wait
+  // there, where WebGL without a GPU is slowest.
+  const context = canvas?.getContext("2d", { willReadFrequently: true });
+  // The picture of the layout so far: each laid out component as it ends,
+  // the others as they stand. The layout waits for its next task, where the
+  // picture reaches the page.
+  const drawn = components.map((c, i) => ({ members: c.members, edgesOf: edgesOf[i] }));
+  let next = 0;
+  const show = async () => {
+    const start = performance.now();
+    pack(components.map((c, i) => shapes[i] ?? layouts[i].shape()), x, y);
+    picture(context, view, drawn, edges, x, y);
+    await new Promise((then) => setTimeout(then));
+    const end = performance.now();
+    next = end + Math.max(PictureEveryMs, (end - start) / PictureShare);
+  };
+  if (context) {
+    await show();
+    postMessage({ pictured: true });
+  }
+  // The smallest first: each component's layout is its own, whatever the order.
+  for (let i = components.length - 1; i >= 0; i--) {
+    if (!layouts[i]) continue;
+    while (!layouts[i].settled()) {
+      layouts[i].step();
+      if (context && performance.now() >= next) await show();
+    }
+    shapes[i] = layouts[i].shape();
+  }
   pack(shapes, x, y);
-  postMessage({ x, y }, [x.buffer, y.buffer]);
+  // The settled picture shows while the page takes the places.
+  postMessage({ x, y });
+  if (context) picture(context, view, drawn, edges, x, y);
+}
+
+onmessage = ({ data }) => {
+  // A failure is the worker's error, which the page hears.
+  layOut(data).catch((error) => setTimeout(() => { throw error; }));
 };

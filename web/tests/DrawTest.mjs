@@ -284,6 +284,40 @@ const looks = () => page.evaluate(() => {
   };
 });
 
+test("the layout draws its progress on a canvas of its own until sigma's picture takes over, and places as it would without", async () => {
+  // Watched in the page: what the view holds while the layout settles.
+  const watch = () => page.evaluate(() => {
+    window.settling = [];
+    const view = document.getElementById("graph-view");
+    new MutationObserver(() => {
+      if (document.getElementById("graph").dataset.state !== "laying-out") return;
+      window.settling.push([view.className, view.querySelectorAll(".layout-progress").length]);
+    }).observe(view, { attributes: true, attributeFilter: ["class"], childList: true });
+  });
+  await watch();
+  await countAndDraw("big-and-small");
+  const settling = await page.evaluate(() => window.settling);
+  assert.ok(settling.some(([classes, canvases]) => classes === "settling" && canvases === 1),
+            `the layout's picture never showed: ${JSON.stringify(settling)}`);
+  assert.equal(await page.$$eval("#graph-view .layout-progress", (canvases) => canvases.length), 0,
+               "the layout's canvas stayed under sigma's");
+  const places = (await looks()).places;
+  // A browser that cannot hand a canvas to a worker draws the same places,
+  // with the caption alone meanwhile.
+  await page.evaluate(() => {
+    window.handOver = HTMLCanvasElement.prototype.transferControlToOffscreen;
+    delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+  });
+  try {
+    await watch();
+    await countAndDraw("big-and-small");
+    assert.ok((await page.evaluate(() => window.settling)).every(([classes, canvases]) => canvases === 0 && classes !== "settling"));
+    assert.equal((await looks()).places, places);
+  } finally {
+    await page.evaluate(() => { HTMLCanvasElement.prototype.transferControlToOffscreen = window.handOver; });
+  }
+});
+
 // One count at each width (a phone's viewport reloads the page), looked at
 // in both schemes: the drawing takes the scheme's colours without a new
 // layout, and the list selects at either width.

@@ -95,8 +95,8 @@ async function jump(k) {
   return shownStep();
 }
 
-// Step k (0 < k < last) reached by a jump, and by Forward and Back from the
-// steps beside it.
+// Step k (0 < k < last) reached by a jump, by Forward and Back from the
+// steps beside it, and by a jump from step 0 with sigma's picture held there.
 async function expectJumpsExact(k, label) {
   const jumped = await jump(k);
   await jumpTo(k - 1);
@@ -105,6 +105,15 @@ async function expectJumpsExact(k, label) {
   await jumpTo(k + 1);
   await page.click("#steps-back");
   assert.deepEqual(await shownStep(), jumped, `${label}: step ${k} by stepping back`);
+  // Over sigma's picture of step 0, held there, the marks' layer draws all
+  // that step k adds.
+  await jump(0);
+  await page.evaluate(() => komponensDrawing.holdStepPicture(true));
+  try {
+    assert.deepEqual(await jump(k), jumped, `${label}: step ${k} over the picture of step 0`);
+  } finally {
+    await page.evaluate(() => komponensDrawing.holdStepPicture(false));
+  }
 }
 
 // The search's components as its texts tell them: a vertex that starts one

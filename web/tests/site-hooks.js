@@ -2,34 +2,50 @@
 // into the test build of the site alone (bash scripts/build-web --test, into
 // build-web/test-site), never into the site. What the page shows in its
 // text and its data-state, the tests read there.
-import { rendererForTests } from "../drawing/draw.js";
+import { holdStepPictureForTests, marksForTests, rendererForTests, stepPictureDueForTests } from "../drawing/draw.js";
 import { drawingForTests } from "../panels/steps.js";
 
 // The drawn graph and where a graph point is on screen.
 globalThis.komponensDrawing = Object.freeze({
   graph: () => rendererForTests()?.getGraph() ?? null,
   graphToViewport: (point) => rendererForTests().graphToViewport(point),
-  // What sigma draws for a vertex, its reducer applied: its colour and size.
-  shown: (node) => rendererForTests().getNodeDisplayData(node),
+  // What is drawn of a vertex: the marks' layer's colour and size for it,
+  // over sigma's, its reducer applied.
+  shown: (node) => shownVertex(rendererForTests(), node),
   // A vertex's radius on screen.
   radius: (node) => rendererForTests().scaleSize(rendererForTests().getNodeDisplayData(node).size),
-  // Sigma's own refresh of the whole drawing, for the page's bench.
+  // Sigma's own refresh of the whole drawing, and a call at each of its
+  // pictures, for the page's bench.
   refresh: () => rendererForTests()?.refresh({ skipIndexation: true }),
-  // What sigma shows of each vertex and edge after the reducers, as one line
-  // a look: the vertices or edges that have it.
+  onRender: (heard) => rendererForTests()?.on("afterRender", heard),
+  // Whether sigma's picture is to take the step shown once the steps rest;
+  // sigma's picture of the step shown, held there (true) or let go (false).
+  stepPictureDue: stepPictureDueForTests,
+  holdStepPicture: holdStepPictureForTests,
+  // What is drawn of each vertex and edge, the marks' layer over sigma's
+  // picture after the reducers, as one line a look: the vertices or edges
+  // that have it.
   stepShown: () => {
     const renderer = rendererForTests();
     if (!renderer) return null;
     const graph = renderer.getGraph(), looks = new Map();
     const add = (look, name) => looks.set(look, `${looks.get(look) ?? look}${name} `);
     graph.forEachNode((node) => {
-      const { color, size } = renderer.getNodeDisplayData(node);
+      const { color, size } = shownVertex(renderer, node);
       add(`vertex ${color} ${size}:`, node);
     });
-    graph.forEachEdge((edge) => add(`edge ${renderer.getEdgeDisplayData(edge).color}:`, edge));
+    graph.forEachEdge((edge) => {
+      add(`edge ${marksForTests()?.edges.get(edge) ?? renderer.getEdgeDisplayData(edge).color}:`, edge);
+    });
     return [...looks.values()].sort();
   },
 });
+
+function shownVertex(renderer, node) {
+  const sigma = renderer.getNodeDisplayData(node);
+  const marked = marksForTests()?.vertices.get(node);
+  return marked ? { ...sigma, ...marked } : sigma;
+}
 
 // Whether the Steps panel's step shown is drawn yet, and when its next
 // drawing may be.
