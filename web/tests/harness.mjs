@@ -217,7 +217,10 @@ export async function closeDialog(page) {
   await page.evaluate(() => window.dialogClosed);
 }
 
+// Chooses path with the file input. A path that names no file would choose
+// nothing, silently, and leave the test waiting for a count: it fails here.
 export async function choose(page, path) {
+  if (!existsSync(path)) throw new Error(`No file to choose at ${path}`);
   const input = await page.$("#file");
   await input.uploadFile(path);
 }
