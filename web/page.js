@@ -5,6 +5,7 @@
 import { clearDrawing, showDrawing } from "./drawing/draw.js";
 
 import { clearChart, drawChart } from "./chart.js";
+import { clearComparison, comparisonAnswered, connectComparison, offerComparison } from "./compare.js";
 import { currentFile, isDroppedFolder, onSeveralDropped, onTypedEdit } from "./typed.js";
 import { startSharing } from "./share.js";
 import { serverReachable } from "./offline.js";
@@ -48,7 +49,7 @@ let shownOutcome = null;
 
 function startWorker() {
   const counter = new Worker(new URL("worker.js", import.meta.url));
-  counter.onmessage = ({ data: reply }) => countAnswered(reply);
+  counter.onmessage = ({ data: reply }) => (reply.comparison ? comparisonAnswered(reply) : countAnswered(reply));
   // A worker.js or komponens.js that did not load, or a reply that could not
   // be read.
   counter.onerror = counter.onmessageerror = counterFailed;
@@ -64,6 +65,7 @@ function clearResult() {
   if (membersUrl) URL.revokeObjectURL(membersUrl);
   membersUrl = null;
   clearDrawing();
+  clearComparison();
   shownFrom = null;
 }
 
@@ -99,6 +101,7 @@ function showResult(reply, file) {
   reply.countedFile = file;
   showDrawing(reply);
   shownFrom = { size: file.size, lastModified: file.lastModified };
+  offerComparison(file);
 }
 
 // Counts what the page shows (a file or the typed edges), or, given an
@@ -166,6 +169,7 @@ function countAnswered(reply) {
 async function counterFailed() {
   worker?.terminate();
   worker = null;
+  comparisonAnswered({ loadFailed: true });
   const failed = running;
   if (!failed) return;
   const text = (await serverReachable()) ? LoadFailedText : OfflineLoadFailedText;
@@ -245,6 +249,21 @@ document.addEventListener("keydown", (event) => {
 });
 
 window.addEventListener("focus", checkResult);
+
+// A comparison runs in the counter's worker, after what it was given before.
+connectComparison({
+  post: (message) => {
+    worker ??= startWorker();
+    worker.postMessage(message);
+  },
+  // A comparison no longer wanted: a fresh worker rather than a wait for it.
+  restart: () => {
+    if (running) return;
+    worker?.terminate();
+    worker = startWorker();
+  },
+  holds: checkResult,
+});
 
 downloadButton.addEventListener("click", async () => {
   if (!membersUrl || !(await checkResult()) || !membersUrl) return;
