@@ -102,11 +102,23 @@ function withdraw(text = "") {
   note.hidden = !text;
 }
 
-function compare(file) {
+function compare(file, swap = false) {
   withdraw();
   other = stamp(file);
-  swapped = false;
+  swapped = swap;
   start();
+}
+
+// Compares what was counted with file, file the old side when swapped (a
+// link's comparison).
+export function compareWith(file, swap) {
+  if (counted) compare(file, swap);
+}
+
+// The comparison shown, for a link: the counted file, the other, and
+// whether the counted one is the new side; null when none is shown.
+export function comparedSides() {
+  return shown && { counted: counted.file, other: other.file, swapped };
 }
 
 function start() {

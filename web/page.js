@@ -5,7 +5,7 @@
 import { clearDrawing, showDrawing } from "./drawing/draw.js";
 
 import { clearChart, drawChart } from "./chart.js";
-import { clearComparison, comparisonAnswered, connectComparison, offerComparison } from "./compare.js";
+import { clearComparison, compareWith, comparisonAnswered, connectComparison, offerComparison } from "./compare.js";
 import { currentFile, isDroppedFolder, onSeveralDropped, onTypedEdit } from "./typed.js";
 import { startSharing } from "./share.js";
 import { serverReachable } from "./offline.js";
@@ -149,7 +149,7 @@ function measure(name, options) {
 function countAnswered(reply) {
   if (!running) return;
   if (reply.loadFailed) return counterFailed();
-  const { file, start } = running;
+  const { file, start, comparison } = running;
   // The page's side of a count's phases (the worker measures its own): from
   // Count to the reply, and from the reply to the dialog.
   const answered = performance.now();
@@ -158,6 +158,8 @@ function countAnswered(reply) {
   // Another file chosen meanwhile: its table must not show this one's sizes.
   const current = currentFile() === file;
   if (reply.counted && current) showResult(reply, file);
+  // A link's comparison, once its first side is counted.
+  if (reply.counted && current && comparison) compareWith(comparison.file, comparison.swapped);
   if (current) shownOutcome = { text: reply.text, lang: reply.counted ? "hu" : "en", name: file?.name };
   // The count line is Hungarian, the error texts English.
   showMessage(reply.text, reply.counted ? "hu" : "en", reply.changed ? ChangedNote : "");
@@ -232,10 +234,11 @@ onSeveralDropped((name) => {
 });
 // A link opened, damaged or not, is a graph chosen: it ends the running
 // count, as a file chosen does, and is counted (or said to be unreadable).
-startSharing((error) => {
+startSharing((error, comparison) => {
   stopCount();
   dialog.close();
   count(error);
+  if (running) running.comparison = comparison;
 });
 
 function cancelCount() {

@@ -1,7 +1,8 @@
 // The page's comparison in Debian's Chromium: for a table of small pairs of
 // files, the sides, the summary, the list of changes and each change's edges
 // word for word against komponens-compare on the same files, the download
-// byte for byte; swapping the sides; the typed edges as one side; the list
+// byte for byte; swapping the sides; the typed edges as one side; a link
+// to a comparison; the list
 // and the edges past their first 100, by keyboard; a comparison withdrawn
 // when either file changes; and the page without WebGL.
 // Usage: node --test CompareTest.mjs
@@ -60,6 +61,8 @@ before(async () => {
   const opened = await harness.openSite(site, dir, { downloads });
   ({ page, close } = opened);
   ({ origin } = opened.server);
+  await opened.browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write",
+    "clipboard-sanitized-write"]);
 });
 
 beforeEach(() => page.reload({ waitUntil: "networkidle0" }));
@@ -143,6 +146,19 @@ async function swapped(p, oldPath) {
     !document.getElementById("compare-result").hidden, {}, basename(oldPath));
 }
 
+// Presses Copy link; the address it put in the address bar, and what it
+// said. The address is then taken back, so that a reload opens no link.
+async function copiedLink(p) {
+  await p.evaluate(() => { document.getElementById("link-status").textContent = ""; });
+  await p.click("#copy-link");
+  await p.waitForFunction(() => document.getElementById("link-status").textContent !== "");
+  return p.evaluate(() => {
+    const link = { address: location.href, status: document.getElementById("link-status").textContent };
+    history.replaceState(null, "", location.pathname);
+    return link;
+  });
+}
+
 const comparisonShown = (p) => p.waitForFunction(() => !document.getElementById("compare-result").hidden);
 
 test("each pair of files shows what komponens-compare writes for it, and downloads it", async () => {
@@ -152,7 +168,7 @@ test("each pair of files shows what komponens-compare writes for it, and downloa
     // The same file twice is one file chosen on both sides.
     if (name === "old error") {
       await compareChosen(page, newPath, oldPath);
-      await swapped(page, newPath);
+      await swapped(page, oldPath);
     } else {
       await compareChosen(page, oldPath, name === "same" ? oldPath : newPath);
     }
@@ -195,6 +211,39 @@ test("the typed edges compare with the chosen file beside them", async () => {
   // Typing withdraws the comparison with the count.
   await page.type("#typed", "7 8\n");
   assert.equal(await page.$eval("#compare", (s) => s.hidden), true);
+});
+
+test("Copy link carries both sides of a comparison when they fit in 64 KiB together", async () => {
+  const [oldPath, newPath] = [caseFile("regrouping", "old"), caseFile("regrouping", "new")];
+  await compareChosen(page, oldPath, newPath);
+  await swapped(page, newPath);
+  const link = await copiedLink(page);
+  assert.equal(link.status, "Link to the comparison copied.");
+  const fresh = await page.browser().newPage();
+  try {
+    await fresh.goto(link.address);
+    await harness.dialogText(fresh);
+    await harness.closeDialog(fresh);
+    await comparisonShown(fresh);
+    // What was counted opens as the typed edges; the other side is the
+    // link's, and the swap holds: the linked edges are the old side.
+    const linkedDir = join(dir, "linked");
+    mkdirSync(linkedDir, { recursive: true });
+    writeFileSync(join(linkedDir, "typed edges"), Cases.regrouping[0]);
+    writeFileSync(join(linkedDir, "linked edges"), Cases.regrouping[1]);
+    const expected = expectedPage(compareOutput(join(linkedDir, "linked edges"), join(linkedDir, "typed edges")));
+    assert.deepEqual(await shownPage(fresh), expected);
+  } finally {
+    await fresh.close();
+  }
+  // Over 64 KiB together, the link holds what was counted alone, and says so.
+  const large = join(dir, "large.txt");
+  writeFileSync(large, lines(range(6600).map((i) => [1 + (i % 9999), 2 + (i % 9999)])));
+  await page.reload({ waitUntil: "networkidle0" });
+  await compareChosen(page, large, caseFile("many", "new"));
+  const alone = await copiedLink(page);
+  assert.equal(alone.status, "Link copied, without the comparison: both sides are over 64 KiB together.");
+  assert.doesNotMatch(new URL(alone.address).hash, /\./);
 });
 
 test("the keyboard reaches every change and every edge past the first 100; Esc clears the chosen one", async () => {
