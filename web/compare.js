@@ -43,7 +43,7 @@ const clearButton = document.getElementById("compare-change-clear");
 // counted file still has the bytes counted (withdrawing the count if not).
 let hooks = null;
 // The counted file, and the file it is compared with, each with its size
-// and time when chosen; old is sides[0] unless swapped.
+// and time when chosen; the counted one is the old side unless swapped.
 let counted = null;
 let other = null;
 let swapped = false;
@@ -65,12 +65,10 @@ export function offerComparison(file) {
   fileInput.value = "";
   const beside = otherSide();
   otherButton.hidden = !beside;
-  otherButton.textContent = beside ? `Compare with ${sideName(beside)}` : "";
+  // The typed edges are named as the result line names them, "typed edges".
+  otherButton.textContent = beside ? `Compare with ${beside.name}` : "";
   section.hidden = false;
 }
-
-// The typed edges are named as the result line names them, a file by its name.
-const sideName = (file) => file.name;
 
 // Withdraws the comparison and what is offered; the section hides.
 export function clearComparison() {
@@ -124,7 +122,7 @@ export function comparedSides() {
 function start() {
   const sides = swapped ? [other, counted] : [counted, other];
   running = { sides, busyTimer: setTimeout(() => showBusy(true), BusyDelayMs), start: performance.now() };
-  hooks.post({ compare: { files: sides.map((side) => side.file), names: sides.map((side) => sideName(side.file)) } });
+  hooks.post({ compare: { files: sides.map((side) => side.file), names: sides.map((side) => side.file.name) } });
 }
 
 function showBusy(shownNow) {
