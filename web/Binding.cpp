@@ -127,6 +127,14 @@ emscripten::val ChangeKindCodesObject() {
   return codes;
 }
 
+emscripten::val DrawnInCodesObject() {
+  emscripten::val codes = emscripten::val::object();
+  codes.set("old", int(TDrawnIn::Old));
+  codes.set("new", int(TDrawnIn::New));
+  codes.set("both", int(TDrawnIn::Both));
+  return codes;
+}
+
 emscripten::val EdgeRoleCodesObject() {
   emscripten::val codes = emscripten::val::object();
   codes.set("joining", int(TEdgeRole::Joining));
@@ -144,7 +152,10 @@ emscripten::val EdgeRoleCodesObject() {
 // order, the kind's numbers named by KindCodes), Components a Uint16Array of leader and size pairs, EdgeEnds a
 // Uint16Array of low and high pairs, EdgeLines a Float64Array, EdgeRoles a
 // Uint8Array (named by RoleCodes), OldComponents and NewComponents Int32Arrays indexed by vertex
-// as CountFile's Components, and the summary's numbers.
+// as CountFile's Components, and the summary's numbers; Drawable and, when
+// it is, DrawnEnds (a Uint16Array of low and high pairs) and DrawnIn (a
+// Uint8Array of TDrawnIn, named by DrawnInCodes), the edges of a drawing of
+// both files.
 struct TCompareResult {
   bool Compared = false;
   bool OldCounted = false, NewCounted = false;
@@ -159,6 +170,11 @@ struct TCompareResult {
   emscripten::val EdgeRoles = emscripten::val::undefined();
   emscripten::val OldComponents = emscripten::val::undefined();
   emscripten::val NewComponents = emscripten::val::undefined();
+  bool Drawable = false;
+  int32_t MaxDrawn = MaxDrawnEdges;
+  emscripten::val DrawnEnds = emscripten::val::undefined();
+  emscripten::val DrawnIn = emscripten::val::undefined();
+  emscripten::val DrawnInCodes = DrawnInCodesObject();
   int32_t OldCount = 0, NewCount = 0;
   int32_t Merged = 0, Split = 0, Regrouped = 0, Unchanged = 0;
   double Added = 0, Removed = 0;
@@ -179,7 +195,7 @@ TCompareResult CompareBlobs(const std::string& oldPath, const std::string& newPa
                             const std::string& newName, const std::string& oldFailure, const std::string& newFailure) {
   TCompareResult result;
   try {
-    const std::unique_ptr<TComparison> c = CompareFiles(BlobSource(oldPath), BlobSource(newPath), false);
+    const std::unique_ptr<TComparison> c = CompareFiles(BlobSource(oldPath), BlobSource(newPath), false, true);
     for (const auto& [side, failure] : {std::pair{&c->Old, &oldFailure}, std::pair{&c->New, &newFailure}}) {
       if (failure->empty()) continue;
       *side = {false, 0, ErrorBoxText(*failure)};
@@ -228,6 +244,17 @@ TCompareResult CompareBlobs(const std::string& oldPath, const std::string& newPa
     result.Unchanged = c->Unchanged;
     result.Added = double(c->Added);
     result.Removed = double(c->Removed);
+    std::vector<uint16_t> drawnEnds;
+    std::vector<uint8_t> drawnIn;
+    drawnEnds.reserve(c->DrawnEdges.size() * 2);
+    drawnIn.reserve(c->DrawnEdges.size());
+    for (const TDrawnEdge& edge : c->DrawnEdges) {
+      drawnEnds.insert(drawnEnds.end(), {edge.Low, edge.High});
+      drawnIn.push_back(uint8_t(edge.In));
+    }
+    result.Drawable = c->Drawable;
+    result.DrawnEnds = TypedCopy("Uint16Array", drawnEnds);
+    result.DrawnIn = TypedCopy("Uint8Array", drawnIn);
     result.Compared = true;
   } catch (const std::bad_alloc&) {
     result = TCompareResult{};
@@ -319,6 +346,11 @@ EMSCRIPTEN_BINDINGS(komponens) {
       .field("edgeRoles", &TCompareResult::EdgeRoles)
       .field("oldComponents", &TCompareResult::OldComponents)
       .field("newComponents", &TCompareResult::NewComponents)
+      .field("drawable", &TCompareResult::Drawable)
+      .field("maxDrawnEdges", &TCompareResult::MaxDrawn)
+      .field("drawnEnds", &TCompareResult::DrawnEnds)
+      .field("drawnIn", &TCompareResult::DrawnIn)
+      .field("drawnInCodes", &TCompareResult::DrawnInCodes)
       .field("oldCount", &TCompareResult::OldCount)
       .field("newCount", &TCompareResult::NewCount)
       .field("merged", &TCompareResult::Merged)

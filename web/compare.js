@@ -4,6 +4,7 @@
 // module only shows its record (web/Binding.cpp's CompareResult) as text,
 // so that it reads the same without WebGL and for graphs of any size, and
 // downloads what komponens-compare writes for the two.
+import { clearPicture, markChange, showPicture } from "./compare-picture.js";
 import { number, plural } from "./numbers.js";
 import { otherSide } from "./typed.js";
 
@@ -90,6 +91,7 @@ function withdraw(text = "") {
   shown = null;
   chosen = -1;
   result.hidden = true;
+  clearPicture();
   summary.replaceChildren();
   list.replaceChildren();
   more.replaceChildren();
@@ -151,6 +153,7 @@ export function comparisonAnswered(reply) {
   none.hidden = !reply.compared || reply.changes.length > 0;
   showList();
   result.hidden = false;
+  if (reply.compared) showPicture(reply);
   try {
     performance.measure("komponens: Compare to summary", { start: asked });
   } catch {
@@ -272,6 +275,23 @@ function choose(i) {
   edgeList.replaceChildren();
   showEdges(c);
   panel.hidden = false;
+  markChange(changeMarks(reply, c));
+}
+
+// The vertices of change c's components, and its edges, each as
+// [low, high, parting], for the picture.
+function changeMarks(reply, c) {
+  const leadersOf = (first, count) => new Set(Array.from({ length: count }, (_, k) => reply.components[2 * (first + k)]));
+  const oldLeaders = leadersOf(c.firstOld, c.oldCount), newLeaders = leadersOf(c.firstNew, c.newCount);
+  const vertices = [];
+  for (let v = 1; v < reply.newComponents.length; v++) {
+    if (oldLeaders.has(reply.oldComponents[v]) || newLeaders.has(reply.newComponents[v])) vertices.push(v);
+  }
+  const edges = [];
+  for (let e = c.firstEdge; e < c.firstEdge + c.edgeCount; e++) {
+    edges.push([reply.edgeEnds[2 * e], reply.edgeEnds[2 * e + 1], reply.edgeRoles[e] === reply.roleCodes.parting]);
+  }
+  return { vertices, edges };
 }
 
 function showEdges(c) {
@@ -297,7 +317,10 @@ function showEdges(c) {
 }
 
 function clearChange() {
-  if (chosen >= 0) pressed(chosen, false);
+  if (chosen >= 0) {
+    pressed(chosen, false);
+    markChange(null);
+  }
   chosen = -1;
   panel.hidden = true;
   panelHeading.textContent = panelCounts.textContent = "";

@@ -2,9 +2,9 @@
 // files, the sides, the summary, the list of changes and each change's edges
 // word for word against komponens-compare on the same files, the download
 // byte for byte; swapping the sides; the typed edges as one side; a link
-// to a comparison; the list
-// and the edges past their first 100, by keyboard; a comparison withdrawn
-// when either file changes; and the page without WebGL.
+// to a comparison; the list and the edges past their first 100, by
+// keyboard; a comparison withdrawn when either file changes; the picture of
+// both files; and the page without WebGL.
 // Usage: node --test CompareTest.mjs
 //   with KOMPONENS_COUNT and KOMPONENS_SITE; komponens-compare is found
 //   beside komponens-count unless KOMPONENS_COMPARE names it.
@@ -146,6 +146,12 @@ async function swapped(p, oldPath) {
     !document.getElementById("compare-result").hidden, {}, basename(oldPath));
 }
 
+// The picture's caption once its state is state.
+async function pictureCaption(p, state) {
+  await p.waitForSelector(`#compare-picture[data-state="${state}"]`);
+  return p.$eval("#compare-picture-caption", (caption) => caption.textContent);
+}
+
 // Presses Copy link; the address it put in the address bar, and what it
 // said. The address is then taken back, so that a reload opens no link.
 async function copiedLink(p) {
@@ -174,6 +180,15 @@ test("each pair of files shows what komponens-compare writes for it, and downloa
     }
     const output = compareOutput(oldPath, name === "same" ? oldPath : newPath);
     assert.deepEqual(await shownPage(page), expectedPage(output), name);
+    // The picture's edges of one file alone are the summary's added and removed.
+    const summary = output.toString("utf8").match(/\t(\d+) added edges\t(\d+) removed edges/);
+    if (summary) {
+      const caption = await pictureCaption(page, "drawn");
+      assert.match(caption, new RegExp(` ${number(summary[1])} of the new file alone and ${number(summary[2])} of the ` +
+        "old file alone,"), name);
+    } else {
+      assert.equal(await page.$eval("#compare-picture", (figure) => figure.hidden), true, name);
+    }
     const none = await page.$eval("#compare-none", (p) => !p.hidden);
     assert.equal(none, /^summary\t.*\t0 merged\t0 split\t0 regrouped\t/m.test(output), `${name}: "no change" shown`);
     // Each case's download in a folder of its own.
@@ -246,6 +261,28 @@ test("Copy link carries both sides of a comparison when they fit in 64 KiB toget
   assert.doesNotMatch(new URL(alone.address).hash, /\./);
 });
 
+test("the picture marks a chosen change, and says so of files too large to draw together", async () => {
+  await compareChosen(page, caseFile("regrouping", "old"), caseFile("regrouping", "new"));
+  await pictureCaption(page, "drawn");
+  const picture = () => page.$eval("#compare-canvas", (canvas) => canvas.toDataURL());
+  const plain = await picture();
+  await page.click('#compare-list button[data-change="0"]');
+  const marked = await picture();
+  assert.notEqual(marked, plain, "choosing a change marks the picture");
+  await page.keyboard.press("Escape");
+  assert.equal(await picture(), plain, "Esc takes the marks away");
+
+  // 30,000 distinct edges in each file, none in both: 60,000 together.
+  const edges = (first) => lines(range(30_000, first).map((i) => [1 + (i % 100), 101 + Math.floor(i / 100)]));
+  const [oldPath, newPath] = [join(dir, "large-old.txt"), join(dir, "large-new.txt")];
+  writeFileSync(oldPath, edges(0));
+  writeFileSync(newPath, edges(30_000));
+  await page.reload({ waitUntil: "networkidle0" });
+  await compareChosen(page, oldPath, newPath);
+  assert.equal(await pictureCaption(page, "too-large"),
+    "The two files have more than 50,000 distinct edges together: they are not drawn.");
+});
+
 test("the keyboard reaches every change and every edge past the first 100; Esc clears the chosen one", async () => {
   await compareChosen(page, caseFile("many", "old"), caseFile("many", "new"));
   assert.equal(await page.$$eval("#compare-list button", (b) => b.length), 100);
@@ -302,6 +339,8 @@ test("without WebGL the comparison is all there as text", async () => {
   const problems = await harness.withoutWebGL(join(dir, "no-webgl"), origin, async (p) => {
     await compareChosen(p, caseFile("many", "old"), caseFile("many", "new"));
     assert.deepEqual(await shownPage(p), expectedPage(compareOutput(caseFile("many", "old"), caseFile("many", "new"))));
+    // The picture is drawn on a canvas of its own, WebGL or not.
+    await pictureCaption(p, "drawn");
   });
   assert.deepEqual(problems, []);
 });

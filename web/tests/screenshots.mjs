@@ -1,7 +1,7 @@
 // Screenshots of the page, to be looked at rather than checked: at a
 // desktop's and a phone's width, in the light and the dark scheme, the page
 // before a count, its dialog and its result; typed edges and a link's
-// message; a comparison of two files with a change chosen; the drawing, a
+// message; a comparison of two files, its picture, with a change chosen; the drawing, a
 // selection, a path and each way of Steps half way;
 // and once, the list's Show more, a vertex selected by a click, the page
 // without WebGL and the page opened from file://. Each is taken once what
@@ -88,6 +88,7 @@ try {
       await harness.countChosen(page, file("version-1"));
       await (await page.$("#compare-file")).uploadFile(file("version-2"));
       await page.waitForSelector("#compare-result:not([hidden])");
+      await page.waitForSelector('#compare-picture[data-state="drawn"]');
       await page.click('#compare-list button[data-change="2"]');
       await page.evaluate(() => document.getElementById("compare").scrollIntoView());
       await shoot(page, `compare-${name}`, { fullPage: device === "phone" });
