@@ -283,6 +283,39 @@ test("the picture marks a chosen change, and says so of files too large to draw 
     "The two files have more than 50,000 distinct edges together: they are not drawn.");
 });
 
+// The picture's middle row and column: how many runs of the row differ
+// from the background (the two vertices and the edge between them), and how
+// many pixels of the column do (the edge's width).
+const middleLines = (p) => p.$eval("#compare-canvas", (canvas) => {
+  const context = canvas.getContext("2d");
+  const row = context.getImageData(0, Math.floor(canvas.height / 2), canvas.width, 1).data;
+  const column = context.getImageData(Math.floor(canvas.width / 2), 0, 1, canvas.height).data;
+  const differs = (pixels, i) => [0, 1, 2].some((c) => Math.abs(pixels[4 * i + c] - pixels[c]) > 24);
+  let runs = 0;
+  for (let i = 0; i < canvas.width; i++) runs += differs(row, i) && !(i > 0 && differs(row, i - 1));
+  let width = 0;
+  for (let i = 0; i < canvas.height; i++) width += differs(column, i);
+  return { runs, width };
+});
+
+test("the picture tells an edge of one file alone by its width or its dashes, not by colour", async () => {
+  const single = join(dir, "single.txt"), empty = join(dir, "empty.txt");
+  writeFileSync(single, "1 2\n");
+  writeFileSync(empty, "");
+  const looks = {};
+  for (const [name, oldPath, newPath] of [["both", single, single], ["new", empty, single], ["old", single, empty]]) {
+    await page.reload({ waitUntil: "networkidle0" });
+    await compareChosen(page, oldPath, newPath);
+    await pictureCaption(page, "drawn");
+    looks[name] = await middleLines(page);
+  }
+  // One solid line from vertex to vertex, or a dashed one in pieces.
+  assert.equal(looks.both.runs, 1, JSON.stringify(looks));
+  assert.equal(looks.new.runs, 1, JSON.stringify(looks));
+  assert.ok(looks.old.runs > 5, JSON.stringify(looks));
+  assert.ok(looks.new.width >= 2 * looks.both.width, JSON.stringify(looks));
+});
+
 test("the keyboard reaches every change and every edge past the first 100; Esc clears the chosen one", async () => {
   await compareChosen(page, caseFile("many", "old"), caseFile("many", "new"));
   assert.equal(await page.$$eval("#compare-list button", (b) => b.length), 100);
