@@ -16,8 +16,14 @@
 // the page and in its counting worker) their medians are printed too.
 // Medians of the interleaved runs, and the machine's load meanwhile.
 //
+// The page's comparison (--compare OLD NEW RUNS SITE): each run opens the
+// site afresh, counts OLD (the click to the dialog), then chooses NEW to
+// compare it with, timing the choice to the summary shown, against that
+// count of OLD: medians, and the median of each run's ratio.
+//
 // Usage: node --no-experimental-fetch bench/page.mjs FILE RUNS SITE:MODULE...
 //        node bench/page.mjs --browser FILE RUNS COUNTER SITE...
+//        node bench/page.mjs --compare OLD NEW RUNS SITE
 //   the second after bash scripts/build-web, with web/tests' npm packages
 //   installed (bash web/tests/run installs them).
 import { spawnSync } from "node:child_process";
@@ -121,8 +127,76 @@ async function inBrowser(file, runs, counter, sites) {
   }
 }
 
+// The click on selector to the moment that watched.selector opens (a
+// dialog, watched.open) or shows, in ms, timed in the page.
+const timedClick = (page, selector, watched) => page.evaluate((selector, watched) => new Promise((done) => {
+  const target = document.querySelector(watched.selector);
+  const start = performance.now();
+  new MutationObserver(() => { if (watched.open ? target.open : !target.hidden) done(performance.now() - start); })
+    .observe(target, { attributes: true });
+  document.querySelector(selector).click();
+}), selector, watched);
+
+async function comparing(oldFile, newFile, runs, site) {
+  const harness = await import("../web/tests/harness.mjs");
+  const dir = mkdtempSync(join(tmpdir(), "komponens-page-bench-"));
+  const server = await harness.serveSite(resolve(site));
+  const browser = await harness.launchBrowser(join(dir, "profile"));
+  const counts = [], compares = [], ratios = [], loads = [];
+  const phases = {};  // the worker's measures, by name
+  let summary = "";
+  try {
+    for (let run = 0; run < runs; run++) {
+      loads.push(loadavg()[0]);
+      const page = await browser.newPage();
+      await page.setBypassServiceWorker(true);
+      await page.goto(`${server.origin}/`, { waitUntil: "networkidle0" });
+      await harness.choose(page, oldFile);
+      const counted = await timedClick(page, "#count", { selector: "#message", open: true });
+      await harness.closeDialog(page);
+      // The choice of the file is the click: the comparison starts on it.
+      const shown = page.evaluate(() => new Promise((done) => {
+        const result = document.getElementById("compare-result");
+        let start;
+        window.addEventListener("change", () => { start = performance.now(); }, { capture: true, once: true });
+        new MutationObserver(() => { if (!result.hidden) done(performance.now() - start); })
+          .observe(result, { attributes: true });
+      }));
+      await (await page.$("#compare-file")).uploadFile(newFile);
+      const compared = await shown;
+      counts.push(counted);
+      compares.push(compared);
+      ratios.push(compared / counted);
+      for (const worker of page.workers()) {
+        if (!worker.url().endsWith("/worker.js")) continue;
+        for (const [name, value] of Object.entries(await worker.evaluate(measures))) (phases[name] ??= []).push(value);
+      }
+      summary = await page.$eval("#compare-summary", (dl) => [...dl.children]
+        .map((pair) => `${pair.children[1].textContent} ${pair.children[0].textContent}`).join(", "));
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    await server.stop();
+    rmSync(dir, { recursive: true, force: true });
+  }
+  console.log(`${oldFile} against ${newFile}, medians of ${runs} runs, load average ` +
+              `${Math.min(...loads).toFixed(1)}-${Math.max(...loads).toFixed(1)}:`);
+  console.log(`  count of the old file, click to dialog: ${median(counts).toFixed(0)} ms ` +
+              `(${Math.min(...counts).toFixed(0)}-${Math.max(...counts).toFixed(0)})`);
+  console.log(`  comparison, choice to summary: ${median(compares).toFixed(0)} ms ` +
+              `(${Math.min(...compares).toFixed(0)}-${Math.max(...compares).toFixed(0)}), ` +
+              `${(median(compares) / median(counts)).toFixed(2)}x the count; median of the runs' ratios ` +
+              `${median(ratios).toFixed(2)}x`);
+  for (const [name, values] of Object.entries(phases)) console.log(`    worker's ${name}: ${median(values).toFixed(1)} ms`);
+  console.log(`  ${summary}`);
+}
+
 const args = process.argv.slice(2);
-if (args[0] === "--browser") {
+if (args[0] === "--compare") {
+  const [, oldFile, newFile, runs, site] = args;
+  await comparing(resolve(oldFile), resolve(newFile), Number(runs), site);
+} else if (args[0] === "--browser") {
   const [, file, runs, counter, ...sites] = args;
   await inBrowser(resolve(file), Number(runs), resolve(counter), sites);
 } else {

@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "CountRecord.h"
 #include "Host.h"
 #include "InOutError.h"
 #include "LoadForest.h"
@@ -78,6 +79,17 @@ class TEdgeBits {
         const size_t first = (i * 64 + size_t(std::countr_zero(marks))) * kBlockWords;
         CountBlock(a.Words + first, b.Words + first, onlyA, onlyB);
       }
+  }
+
+  // How many edges the set has, counted only until there are more than limit.
+  int64_t CountUpTo(int64_t limit) const {
+    int64_t count = 0;
+    for (size_t i = 0; i < std::size(Blocks) && count <= limit; ++i)
+      for (uint64_t marks = Blocks[i]; marks != 0 && count <= limit; marks &= marks - 1) {
+        const uint64_t* words = Words + (i * 64 + size_t(std::countr_zero(marks))) * kBlockWords;
+        for (size_t w = 0; w < kBlockWords; ++w) count += std::popcount(words[w]);
+      }
+    return count;
   }
 
   TEdgeBits() : Words(Allocate()) {}
@@ -314,6 +326,21 @@ int64_t Want(const TSide& side, const TSide& other, bool allEdges, TEdgeBits& wa
   return count;
 }
 
+// The edges of both files for a drawing, when there are few enough: the new
+// file's, then the old one's alone.
+void ListDrawnEdges(const TSide& oldSide, const TSide& newSide, TComparison& c) {
+  const int64_t newEdges = newSide.Bits.CountUpTo(MaxDrawnEdges);
+  if (newEdges + c.Removed > MaxDrawnEdges) return;
+  c.DrawnEdges.reserve(size_t(newEdges + c.Removed));
+  newSide.Bits.ForEachEdge([&](int32_t low, int32_t high, uint32_t key) {
+    c.DrawnEdges.push_back({uint16_t(low), uint16_t(high), oldSide.Bits.Has(key) ? TDrawnIn::Both : TDrawnIn::New});
+  });
+  oldSide.Bits.ForEachEdge([&](int32_t low, int32_t high, uint32_t key) {
+    if (!newSide.Bits.Has(key)) c.DrawnEdges.push_back({uint16_t(low), uint16_t(high), TDrawnIn::Old});
+  });
+  c.Drawable = true;
+}
+
 bool InNewFile(const TComparedEdge& edge) { return edge.Role == TEdgeRole::Joining || edge.Role == TEdgeRole::Added; }
 
 // The groups of both files' components: each vertex joins its old and its
@@ -424,7 +451,8 @@ void ListChanges(TComparison& c, TGroups& t) {
 
 }  // namespace
 
-std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile, bool allEdges) {
+std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile, bool allEdges,
+                                          bool drawn) {
   auto comparison = std::make_unique<TComparison>();
   TComparison& c = *comparison;
   auto oldSide = std::make_unique<TSide>(c.Old, c.OldLeaders, oldFile, false);
@@ -462,6 +490,7 @@ std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const T
   if (!c.Old.Counted || !c.New.Counted) return comparison;
 
   TEdgeBits::CountDifferences(newSide->Bits, oldSide->Bits, c.Added, c.Removed);
+  if (drawn) ListDrawnEdges(*oldSide, *newSide, c);
   auto groups = std::make_unique<TGroups>();
   FindGroups(c, *groups);
   // The second readings, at once where both files are read again: the

@@ -47,6 +47,15 @@ enum class TChangeKind : uint8_t { Unchanged, Merged, Split, Regrouped };
 // edges are added edges too, and parting edges removed ones.
 enum class TEdgeRole : uint8_t { Joining, Parting, Added, Removed };
 
+// Which files have an edge of the drawing of both.
+enum class TDrawnIn : uint8_t { Old = 1, New = 2, Both = 3 };
+
+struct TDrawnEdge {
+  uint16_t Low;  // Low < High
+  uint16_t High;
+  TDrawnIn In;
+};
+
 struct TComparedComponent {
   uint16_t Leader;  // its smallest vertex
   uint16_t Size;
@@ -94,6 +103,12 @@ struct TComparison {
   // How many distinct edges, self-loops and the blank pair aside, one file
   // has and the other not.
   int64_t Added = 0, Removed = 0;
+  // With a drawing asked for, whether the two files have at most
+  // MaxDrawnEdges distinct edges together (self-loops and the blank pair
+  // aside), and then each of them once: the new file's, then those of the
+  // old one alone.
+  bool Drawable = false;
+  std::vector<TDrawnEdge> DrawnEdges;
   bool Differ() const { return Merged + Split + Regrouped > 0; }
 };
 
@@ -106,5 +121,7 @@ struct TComparison {
 // other. Each file takes a bit for every possible edge (about 6 MiB), a
 // second reading as much again, and the record the edges it lists. Throws
 // std::bad_alloc when memory runs out. Touches neither LoadForest's forest
-// nor the edge table.
-std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile, bool allEdges);
+// nor the edge table. With drawn, the edges of a drawing of both, when few
+// enough (see TComparison).
+std::unique_ptr<TComparison> CompareFiles(const TCompareSource& oldFile, const TCompareSource& newFile, bool allEdges,
+                                          bool drawn = false);

@@ -113,6 +113,11 @@ void FileClose(TFileHandle file) {
   posix_file::Close(file);
 }
 
-// The page counts on one thread.
-int64_t FileRegularSize(TFileHandle) { return -1; }
+EM_JS(double, BlobSize, (int slot), { return Module.openBlobs[slot].blob.size; });
+
+// A Blob reads again from its start, as a comparison's second reading needs;
+// the page counts on one thread, so no count asks for a part of one.
+int64_t FileRegularSize(TFileHandle file) {
+  return IsBlob(file) ? static_cast<int64_t>(BlobSize(Slot(file))) : -1;
+}
 TFileHandle FileOpenPart(TFileHandle, int64_t) { return kNoFile; }

@@ -43,9 +43,10 @@ ptrdiff_t FileRead(TFileHandle file, unsigned char* buffer, size_t size, int& co
 // Closes file; harmless on kNoFile.
 void FileClose(TFileHandle file);
 
-// For a second thread's share of a large file: the size of the regular file
-// that file reads (-1 for a pipe, a terminal, a device or where the system
-// does not say), and a handle of its own on that same file, not a file the
+// For a second thread's share of a large file, and a comparison's second
+// reading of a file: the size of the regular file that file reads (-1 for a
+// pipe, a terminal, a device or where the system does not say; a Blob's in
+// the page), and a handle of its own on that same file, not a file the
 // path names now, that reads from offset whatever file's reads do (kNoFile
 // where the system cannot give one). Close it with FileClose.
 int64_t FileRegularSize(TFileHandle file);

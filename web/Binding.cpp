@@ -3,7 +3,8 @@
 // blocks, never copying it whole), and the engine reads that path as
 // komponens-count reads its files, through the path box of Host.h. With the
 // file layer, the only C++ that knows it runs in a browser: it copies the
-// engine's records (CountRecord.h, SearchRecord.h) to JavaScript as they are.
+// engine's records (CountRecord.h, SearchRecord.h, Compare.h) to JavaScript
+// as they are. A comparison binds two Blobs, each under its own path.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -11,8 +12,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "Compare.h"
+#include "CompareText.h"
 #include "ComponentText.h"
 #include "CountRecord.h"
 #include "Graph.h"
@@ -112,6 +117,152 @@ TCountResult CountFile(const std::string& path) {
   return result;
 }
 
+// TChangeKind's numbers by name, and TEdgeRole's, as PairKindCodesObject.
+emscripten::val ChangeKindCodesObject() {
+  emscripten::val codes = emscripten::val::object();
+  codes.set("unchanged", int(TChangeKind::Unchanged));
+  codes.set("merged", int(TChangeKind::Merged));
+  codes.set("split", int(TChangeKind::Split));
+  codes.set("regrouped", int(TChangeKind::Regrouped));
+  return codes;
+}
+
+emscripten::val DrawnInCodesObject() {
+  emscripten::val codes = emscripten::val::object();
+  codes.set("old", int(TDrawnIn::Old));
+  codes.set("new", int(TDrawnIn::New));
+  codes.set("both", int(TDrawnIn::Both));
+  return codes;
+}
+
+emscripten::val EdgeRoleCodesObject() {
+  emscripten::val codes = emscripten::val::object();
+  codes.set("joining", int(TEdgeRole::Joining));
+  codes.set("parting", int(TEdgeRole::Parting));
+  codes.set("added", int(TEdgeRole::Added));
+  codes.set("removed", int(TEdgeRole::Removed));
+  return codes;
+}
+
+// One comparison as the page shows it: OldText and NewText are what
+// komponens-compare writes for each file after its name (the count line or
+// the error), Text all that it writes for the two under the names given
+// (the page's download). For two counted files the rest is the TComparison:
+// Changes an Int32Array of ChangeFields numbers a change (TChange's, in its
+// order, the kind's numbers named by KindCodes), Components a Uint16Array of leader and size pairs, EdgeEnds a
+// Uint16Array of low and high pairs, EdgeLines a Float64Array, EdgeRoles a
+// Uint8Array (named by RoleCodes), OldComponents and NewComponents Int32Arrays indexed by vertex
+// as CountFile's Components, and the summary's numbers; Drawable and, when
+// it is, DrawnEnds (a Uint16Array of low and high pairs) and DrawnIn (a
+// Uint8Array of TDrawnIn, named by DrawnInCodes), the edges of a drawing of
+// both files.
+struct TCompareResult {
+  bool Compared = false;
+  bool OldCounted = false, NewCounted = false;
+  std::string OldText, NewText, Text;
+  int32_t ChangeFields = 8;
+  emscripten::val KindCodes = ChangeKindCodesObject();
+  emscripten::val RoleCodes = EdgeRoleCodesObject();
+  emscripten::val Changes = emscripten::val::undefined();
+  emscripten::val Components = emscripten::val::undefined();
+  emscripten::val EdgeEnds = emscripten::val::undefined();
+  emscripten::val EdgeLines = emscripten::val::undefined();
+  emscripten::val EdgeRoles = emscripten::val::undefined();
+  emscripten::val OldComponents = emscripten::val::undefined();
+  emscripten::val NewComponents = emscripten::val::undefined();
+  bool Drawable = false;
+  int32_t MaxDrawn = MaxDrawnEdges;
+  emscripten::val DrawnEnds = emscripten::val::undefined();
+  emscripten::val DrawnIn = emscripten::val::undefined();
+  emscripten::val DrawnInCodes = DrawnInCodesObject();
+  int32_t OldCount = 0, NewCount = 0;
+  int32_t Merged = 0, Split = 0, Regrouped = 0, Unchanged = 0;
+  double Added = 0, Removed = 0;
+};
+
+TCompareSource BlobSource(const std::string& path) {
+  return {[path] {
+            BindInputFile(std::nullopt);
+            BindPathBox([path] { return path; });
+          },
+          false};
+}
+
+// A side's failure, when not empty, is the browser's refusal of its file
+// before the engine read it (the worker's check, as for a count): the side's
+// error is the error box's text of it.
+TCompareResult CompareBlobs(const std::string& oldPath, const std::string& newPath, const std::string& oldName,
+                            const std::string& newName, const std::string& oldFailure, const std::string& newFailure) {
+  TCompareResult result;
+  try {
+    const std::unique_ptr<TComparison> c = CompareFiles(BlobSource(oldPath), BlobSource(newPath), false, true);
+    for (const auto& [side, failure] : {std::pair{&c->Old, &oldFailure}, std::pair{&c->New, &newFailure}}) {
+      if (failure->empty()) continue;
+      *side = {false, 0, ErrorBoxText(*failure)};
+      c->Compared = false;
+    }
+    const auto sideText = [](const TSideCount& side) {
+      return side.Counted ? CountMessage(side.Components) : side.Error;
+    };
+    result.OldCounted = c->Old.Counted;
+    result.NewCounted = c->New.Counted;
+    result.OldText = sideText(c->Old);
+    result.NewText = sideText(c->New);
+    WriteComparison(*c, oldName, newName, false, [&result](std::string_view piece) { result.Text += piece; });
+    if (!c->Compared) return result;
+    std::vector<int32_t> changes;
+    changes.reserve(c->Changes.size() * size_t(result.ChangeFields));
+    for (const TChange& change : c->Changes)
+      changes.insert(changes.end(), {int32_t(change.Kind), change.Leader, change.FirstOld, change.OldCount,
+                                     change.FirstNew, change.NewCount, change.FirstEdge, change.EdgeCount});
+    std::vector<uint16_t> components, ends;
+    std::vector<double> lines;
+    std::vector<uint8_t> roles;
+    components.reserve(c->Components.size() * 2);
+    for (const TComparedComponent& component : c->Components)
+      components.insert(components.end(), {component.Leader, component.Size});
+    ends.reserve(c->Edges.size() * 2);
+    lines.reserve(c->Edges.size());
+    roles.reserve(c->Edges.size());
+    for (const TComparedEdge& edge : c->Edges) {
+      ends.insert(ends.end(), {edge.Low, edge.High});
+      lines.push_back(edge.Line);
+      roles.push_back(uint8_t(edge.Role));
+    }
+    result.Changes = TypedCopy("Int32Array", changes);
+    result.Components = TypedCopy("Uint16Array", components);
+    result.EdgeEnds = TypedCopy("Uint16Array", ends);
+    result.EdgeLines = TypedCopy("Float64Array", lines);
+    result.EdgeRoles = TypedCopy("Uint8Array", roles);
+    result.OldComponents = TypedCopy("Int32Array", c->OldLeaders, MaxVertex + 1);
+    result.NewComponents = TypedCopy("Int32Array", c->NewLeaders, MaxVertex + 1);
+    result.OldCount = c->Old.Components;
+    result.NewCount = c->New.Components;
+    result.Merged = c->Merged;
+    result.Split = c->Split;
+    result.Regrouped = c->Regrouped;
+    result.Unchanged = c->Unchanged;
+    result.Added = double(c->Added);
+    result.Removed = double(c->Removed);
+    std::vector<uint16_t> drawnEnds;
+    std::vector<uint8_t> drawnIn;
+    drawnEnds.reserve(c->DrawnEdges.size() * 2);
+    drawnIn.reserve(c->DrawnEdges.size());
+    for (const TDrawnEdge& edge : c->DrawnEdges) {
+      drawnEnds.insert(drawnEnds.end(), {edge.Low, edge.High});
+      drawnIn.push_back(uint8_t(edge.In));
+    }
+    result.Drawable = c->Drawable;
+    result.DrawnEnds = TypedCopy("Uint16Array", drawnEnds);
+    result.DrawnIn = TypedCopy("Uint8Array", drawnIn);
+    result.Compared = true;
+  } catch (const std::bad_alloc&) {
+    result = TCompareResult{};
+    result.OldText = result.NewText = ErrorBoxText("Out of memory");
+  }
+  return result;
+}
+
 // The search's TSearchRecord, Order a Uint16Array and Queued an Int32Array.
 struct TSearchSteps {
   emscripten::val Order = emscripten::val::undefined();
@@ -178,6 +329,36 @@ EMSCRIPTEN_BINDINGS(komponens) {
       .field("pairRoots", &TCountResult::PairRoots)
       .field("pairSizes", &TCountResult::PairSizes)
       .field("pairCount", &TCountResult::PairCount);
+  emscripten::value_object<TCompareResult>("CompareResult")
+      .field("compared", &TCompareResult::Compared)
+      .field("oldCounted", &TCompareResult::OldCounted)
+      .field("newCounted", &TCompareResult::NewCounted)
+      .field("oldText", &TCompareResult::OldText)
+      .field("newText", &TCompareResult::NewText)
+      .field("text", &TCompareResult::Text)
+      .field("changeFields", &TCompareResult::ChangeFields)
+      .field("kindCodes", &TCompareResult::KindCodes)
+      .field("roleCodes", &TCompareResult::RoleCodes)
+      .field("changes", &TCompareResult::Changes)
+      .field("components", &TCompareResult::Components)
+      .field("edgeEnds", &TCompareResult::EdgeEnds)
+      .field("edgeLines", &TCompareResult::EdgeLines)
+      .field("edgeRoles", &TCompareResult::EdgeRoles)
+      .field("oldComponents", &TCompareResult::OldComponents)
+      .field("newComponents", &TCompareResult::NewComponents)
+      .field("drawable", &TCompareResult::Drawable)
+      .field("maxDrawnEdges", &TCompareResult::MaxDrawn)
+      .field("drawnEnds", &TCompareResult::DrawnEnds)
+      .field("drawnIn", &TCompareResult::DrawnIn)
+      .field("drawnInCodes", &TCompareResult::DrawnInCodes)
+      .field("oldCount", &TCompareResult::OldCount)
+      .field("newCount", &TCompareResult::NewCount)
+      .field("merged", &TCompareResult::Merged)
+      .field("split", &TCompareResult::Split)
+      .field("regrouped", &TCompareResult::Regrouped)
+      .field("unchanged", &TCompareResult::Unchanged)
+      .field("added", &TCompareResult::Added)
+      .field("removed", &TCompareResult::Removed);
   emscripten::value_object<TSearchSteps>("SearchSteps")
       .field("order", &TSearchSteps::Order)
       .field("queued", &TSearchSteps::Queued);
@@ -187,6 +368,7 @@ EMSCRIPTEN_BINDINGS(komponens) {
   emscripten::function("searchSteps", &SearchSteps);
   emscripten::function("readVertex", &ReadVertex);
   emscripten::function("countFile", &CountFile);
+  emscripten::function("compareFiles", &CompareBlobs);
   // A file the browser cannot read fails before the engine sees it; its
   // message gets the same period rule as the engine's own.
   emscripten::function("errorBoxText", &ErrorBoxText);

@@ -5,6 +5,7 @@
 import { clearDrawing, showDrawing } from "./drawing/draw.js";
 
 import { clearChart, drawChart } from "./chart.js";
+import { clearComparison, compareWith, comparisonAnswered, connectComparison, offerComparison } from "./compare.js";
 import { currentFile, isDroppedFolder, onSeveralDropped, onTypedEdit } from "./typed.js";
 import { startSharing } from "./share.js";
 import { serverReachable } from "./offline.js";
@@ -48,7 +49,7 @@ let shownOutcome = null;
 
 function startWorker() {
   const counter = new Worker(new URL("worker.js", import.meta.url));
-  counter.onmessage = ({ data: reply }) => countAnswered(reply);
+  counter.onmessage = ({ data: reply }) => (reply.comparison ? comparisonAnswered(reply) : countAnswered(reply));
   // A worker.js or komponens.js that did not load, or a reply that could not
   // be read.
   counter.onerror = counter.onmessageerror = counterFailed;
@@ -64,6 +65,7 @@ function clearResult() {
   if (membersUrl) URL.revokeObjectURL(membersUrl);
   membersUrl = null;
   clearDrawing();
+  clearComparison();
   shownFrom = null;
 }
 
@@ -99,6 +101,7 @@ function showResult(reply, file) {
   reply.countedFile = file;
   showDrawing(reply);
   shownFrom = { size: file.size, lastModified: file.lastModified };
+  offerComparison(file);
 }
 
 // Counts what the page shows (a file or the typed edges), or, given an
@@ -146,7 +149,7 @@ function measure(name, options) {
 function countAnswered(reply) {
   if (!running) return;
   if (reply.loadFailed) return counterFailed();
-  const { file, start } = running;
+  const { file, start, comparison } = running;
   // The page's side of a count's phases (the worker measures its own): from
   // Count to the reply, and from the reply to the dialog.
   const answered = performance.now();
@@ -155,6 +158,8 @@ function countAnswered(reply) {
   // Another file chosen meanwhile: its table must not show this one's sizes.
   const current = currentFile() === file;
   if (reply.counted && current) showResult(reply, file);
+  // A link's comparison, once its first side is counted.
+  if (reply.counted && current && comparison) compareWith(comparison.file, comparison.swapped);
   if (current) shownOutcome = { text: reply.text, lang: reply.counted ? "hu" : "en", name: file?.name };
   // The count line is Hungarian, the error texts English.
   showMessage(reply.text, reply.counted ? "hu" : "en", reply.changed ? ChangedNote : "");
@@ -166,6 +171,7 @@ function countAnswered(reply) {
 async function counterFailed() {
   worker?.terminate();
   worker = null;
+  comparisonAnswered({ loadFailed: true });
   const failed = running;
   if (!failed) return;
   const text = (await serverReachable()) ? LoadFailedText : OfflineLoadFailedText;
@@ -228,10 +234,11 @@ onSeveralDropped((name) => {
 });
 // A link opened, damaged or not, is a graph chosen: it ends the running
 // count, as a file chosen does, and is counted (or said to be unreadable).
-startSharing((error) => {
+startSharing((error, comparison) => {
   stopCount();
   dialog.close();
   count(error);
+  if (running) running.comparison = comparison;
 });
 
 function cancelCount() {
@@ -245,6 +252,21 @@ document.addEventListener("keydown", (event) => {
 });
 
 window.addEventListener("focus", checkResult);
+
+// A comparison runs in the counter's worker, after what it was given before.
+connectComparison({
+  post: (message) => {
+    worker ??= startWorker();
+    worker.postMessage(message);
+  },
+  // A comparison no longer wanted: a fresh worker rather than a wait for it.
+  restart: () => {
+    if (running) return;
+    worker?.terminate();
+    worker = startWorker();
+  },
+  holds: checkResult,
+});
 
 downloadButton.addEventListener("click", async () => {
   if (!membersUrl || !(await checkResult()) || !membersUrl) return;

@@ -1,16 +1,23 @@
 // A link that holds the graph: the bytes, deflated and in base64url, after
 // the address's "#", which browsers never send to a server. Opening one (or
 // changing to one in an open page) shows its bytes as the typed edges and
-// counts them.
+// counts them. A comparison shown goes with it when both its sides fit in
+// one link: the counted side's code, ".", the other side's, and ".s" when
+// the counted side is the new one; opening it counts the first side as the
+// typed edges and compares it with the second.
 
+import { comparedSides } from "./compare.js";
 import { currentFile, showTypedBytes, onTypedEdit } from "./typed.js";
 
 const MaxLinkBytes = 64 * 1024;
 const UnreadableLink = "This link's graph could not be read.";
+// The second side of a comparison opened from a link.
+const LinkedName = "linked edges";
 
 const copyButton = document.getElementById("copy-link");
 const status = document.getElementById("link-status");
 const fileInput = document.getElementById("file");
+const compareInput = document.getElementById("compare-file");
 
 async function deflate(bytes) {
   const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream("deflate-raw"));
@@ -82,42 +89,52 @@ async function copyLink() {
   const file = currentFile();
   if (!file) return say("Choose a file or type the edges first.");
   if (file.size > MaxLinkBytes) return say("The graph is too large for a link (over 64 KiB).");
-  let bytes;
+  const compared = comparedSides();
+  const both = compared && compared.counted === file && file.size + compared.other.size <= MaxLinkBytes;
+  let code;
   try {
-    bytes = new Uint8Array(await file.arrayBuffer());
+    code = await encode(new Uint8Array(await file.arrayBuffer()));
+    if (both) code += `.${await encode(new Uint8Array(await compared.other.arrayBuffer()))}${compared.swapped ? ".s" : ""}`;
   } catch {
     return say("The file could not be read.");
   }
   // Set without a hashchange: the page shows these edges already.
-  history.replaceState(null, "", `${location.pathname}${location.search}#${await encode(bytes)}`);
+  history.replaceState(null, "", `${location.pathname}${location.search}#${code}`);
+  const copied = both ? "Link to the comparison copied." :
+    compared ? "Link copied, without the comparison: both sides are over 64 KiB together." : "Link copied.";
   try {
     await navigator.clipboard.writeText(location.href);
-    say("Link copied.");
+    say(copied);
   } catch {
     say("The link is in the address bar; copy it from there.");
   }
 }
 
-// Opens the graph in the address, if there is one; count(error) counts what
-// is shown, or says error (and counts nothing).
+// Opens the graph in the address, if there is one; count(error, comparison)
+// counts what is shown, or says error (and counts nothing); comparison, when
+// the link has one, is { file, swapped }, what to compare the count with.
 async function openLink(count) {
   const code = location.hash.slice(1);
   if (!code) return;
   say("");
-  let bytes;
+  const [first, second, swapped] = code.split(".");
+  let bytes, other = null;
   try {
-    bytes = await decode(code);
+    bytes = await decode(first);
+    if (second !== undefined) other = await decode(second);
+    if (bytes.length + (other?.length ?? 0) > MaxLinkBytes || (swapped ?? "s") !== "s") throw new Error("not a link");
   } catch {
     return count(UnreadableLink);
   }
   showTypedBytes(bytes);
-  count();
+  count(undefined, other && { file: new File([other], LinkedName, { type: "text/plain" }), swapped: swapped === "s" });
 }
 
 export function startSharing(count) {
   copyButton.addEventListener("click", copyLink);
   onTypedEdit(forgetLink);
   fileInput.addEventListener("change", forgetLink);
+  compareInput.addEventListener("change", forgetLink);
   addEventListener("hashchange", () => openLink(count));
   openLink(count);
 }

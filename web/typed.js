@@ -38,11 +38,22 @@ function showFileSide() {
   select(tabs[0]);
 }
 
-// What Count counts: the chosen file (null if none), or the typed edges.
-export function currentFile() {
-  if (!typing()) return fileInput.files[0] ?? null;
+function typedEdges() {
   typedFile ??= new File([new TextEncoder().encode(typed.value)], TypedName, { type: "text/plain" });
   return typedFile;
+}
+
+// What Count counts: the chosen file (null if none), or the typed edges.
+export function currentFile() {
+  return typing() ? typedEdges() : fileInput.files[0] ?? null;
+}
+
+// The side that Count does not count now, to compare with what it counted:
+// the chosen file beside the typed edges, or the typed edges (when there are
+// any) beside a chosen file. Null when there is none.
+export function otherSide() {
+  if (typing()) return fileInput.files[0] ?? null;
+  return typedFile !== null || typed.value !== "" ? typedEdges() : null;
 }
 
 // Shows bytes (a link's) as the typed edges; true if the text area holds

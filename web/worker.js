@@ -97,6 +97,23 @@ function countFile(komponens, file) {
   }
 }
 
+// Two files compared, each bound as countFile binds one. A file the browser
+// refuses is that side's error, the other still counted, as the engine
+// counts both when one fails. names: what komponens-compare would be given.
+const ComparedPaths = ["/compared-old", "/compared-new"];
+
+function compareFiles(komponens, files, names) {
+  const refusals = files.map(readFailure);
+  const failures = refusals.map((failure) => (failure ? ReadErrors[failure] ?? OtherReadError : ""));
+  komponens.blobFiles = new Map(files.map((file, side) => [ComparedPaths[side], file]));
+  try {
+    const changed = refusals.map((failure) => failure === ChangedError);
+    return { ...komponens.compareFiles(...ComparedPaths, ...names, ...failures), changed, comparison: true };
+  } finally {
+    komponens.blobFiles = null;
+  }
+}
+
 // The window's search over a count's drawn edges, for the page's Steps
 // panel, which hears of the sort's progress meanwhile.
 function searchSteps(komponens, edges) {
@@ -115,10 +132,20 @@ onmessage = async ({ data }) => {
     komponens = await engine;
   } catch {
     // Not the file's fault: the page says so in its own words.
-    postMessage({ counted: false, text: "", loadFailed: true });
+    postMessage({ counted: false, text: "", loadFailed: true, comparison: Boolean(data.compare) });
     return;
   }
   if (data.steps) return postMessage(searchSteps(komponens, data.steps));
+  if (data.compare) {
+    let reply;
+    try {
+      reply = compareFiles(komponens, data.compare.files, data.compare.names);
+    } catch {
+      reply = { comparison: true, compared: false, broke: true };
+    }
+    measure("komponens: comparison", { start });
+    return postMessage(reply);
+  }
   if (data.vertexTexts) {
     return postMessage({ id: data.id, vertices: data.vertexTexts.map((text) => komponens.readVertex(text)) });
   }

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "Compare.h"
+#include "CountRecord.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 
@@ -160,6 +161,42 @@ TEST_F(CompareFixture, LargeFilesEveryListedEdgeAtItsFirstLine) {
     EXPECT_EQ(Listed(*c), expected);
     EXPECT_EQ(c->Edges.size(), expected.size());
     EXPECT_TRUE(c->Differ());
+  }
+}
+
+// The drawing of both files: each distinct edge of either once, with the
+// files that have it, up to MaxDrawnEdges together and none past it; the
+// count's limit, so that a file the page draws alone is drawn in a
+// comparison with a copy of itself.
+TEST_F(CompareFixture, TheDrawnEdgesOfBothFiles) {
+  const std::string oldPath = Dir.Write("old.txt", "1 2\n2 3\n3 2\n7 7\n\n4 5\n");
+  const std::string newPath = Dir.Write("new.txt", "2 1\n3 4\n1 2\n4 5\n");
+  const auto c = CompareFiles(Source(oldPath, false), Source(newPath, false), false, true);
+  ASSERT_TRUE(c->Drawable);
+  std::set<std::tuple<int32_t, int32_t, TDrawnIn>> drawn;
+  for (const TDrawnEdge& e : c->DrawnEdges) drawn.emplace(e.Low, e.High, e.In);
+  EXPECT_EQ(drawn, (std::set<std::tuple<int32_t, int32_t, TDrawnIn>>{
+                       {1, 2, TDrawnIn::Both}, {2, 3, TDrawnIn::Old}, {3, 4, TDrawnIn::New}, {4, 5, TDrawnIn::Both}}));
+  EXPECT_EQ(c->DrawnEdges.size(), drawn.size());
+  EXPECT_TRUE(CompareFiles(Source(oldPath, false), Source(newPath, false), false)->DrawnEdges.empty());
+
+  // The first MaxDrawnEdges edges in order, against their first half: at
+  // the limit together; one edge more on either side is past it.
+  std::string full;
+  int32_t edges = 0;
+  for (int32_t low = 1; edges < MaxDrawnEdges; ++low)
+    for (int32_t high = low + 1; high <= MaxVertex && edges < MaxDrawnEdges; ++high, ++edges)
+      full += std::to_string(low) + " " + std::to_string(high) + "\n";
+  const std::string halfPath = Dir.Write("half.txt", full.substr(0, full.find('\n', full.size() / 2) + 1));
+  const std::string fullPath = Dir.Write("full.txt", full), morePath = Dir.Write("more.txt", full + "9999 10000\n");
+  const auto atLimit = CompareFiles(Source(halfPath, false), Source(fullPath, false), false, true);
+  EXPECT_TRUE(atLimit->Drawable);
+  EXPECT_EQ(atLimit->DrawnEdges.size(), size_t(MaxDrawnEdges));
+  for (const auto& [oldFile, newFile] : {std::pair{morePath, halfPath}, std::pair{halfPath, morePath}}) {
+    const auto past = CompareFiles(Source(oldFile, false), Source(newFile, false), false, true);
+    EXPECT_TRUE(past->Compared);
+    EXPECT_FALSE(past->Drawable);
+    EXPECT_TRUE(past->DrawnEdges.empty());
   }
 }
 

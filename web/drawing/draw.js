@@ -8,6 +8,7 @@ import Graph from "graphology";
 import Sigma from "sigma";
 
 import { number, plural } from "../numbers.js";
+import { Palette } from "../palette.js";
 import { clearFindPath, clickVertex, edgeMarked, hasMarks, startFindPath, stopFindPath, vertexMark } from "../panels/find-path.js";
 import { showLongAnswer } from "../panels/long-answer.js";
 import { clearSteps, pauseSteps, showSteps } from "../panels/steps.js";
@@ -16,10 +17,6 @@ import { Look } from "../panels/walkthroughs.js";
 // The list names ListedStep components at first, and ListedStep more at
 // each "Show more", so that the keyboard reaches every one.
 const ListedStep = 100;
-// Okabe and Ito's colours, which people with colour-blindness tell apart,
-// for the largest components; their black would vanish on the dark scheme,
-// so a grey takes its place. The other components take the scheme's --graph-rest.
-const Palette = ["#E69F00", "#56B4E9", "#009E73", "#D55E00", "#CC79A7", "#0072B2", "#F0E442", "#999999"];
 const PictureFileName = "komponens-graph.png";
 
 const section = document.getElementById("graph");

@@ -1,7 +1,8 @@
 // Screenshots of the page, to be looked at rather than checked: at a
 // desktop's and a phone's width, in the light and the dark scheme, the page
 // before a count, its dialog and its result; typed edges and a link's
-// message; the drawing, a selection, a path and each way of Steps half way;
+// message; a comparison of two files, its picture, with a change chosen; the drawing, a
+// selection, a path and each way of Steps half way;
 // and once, the list's Show more, a vertex selected by a click, the page
 // without WebGL and the page opened from file://. Each is taken once what
 // it shows has settled: the dialog open, the drawing drawn, the camera still.
@@ -27,6 +28,9 @@ const file = (name) => join(dir, `${name}.txt`);
 for (const name of ["big-and-small", "many-pairs", "thin-random"]) {
   writeFileSync(file(name), lists[name].map(([a, b]) => `${a} ${b}\n`).join(""));
 }
+// Two versions of a graph: a merge, a split and a regrouping between them.
+writeFileSync(file("version-1"), "1 2\n3 4\n5 6\n6 7\n7 8\n10 11\n");
+writeFileSync(file("version-2"), "1 2\n3 4\n2 3\n4 1\n5 6\n7 8\n11 12\n");
 
 const Devices = [[1100, 800, "desktop"], [390, 844, "phone"]];
 let taken = 0;
@@ -80,6 +84,15 @@ try {
       await shoot(page, `${name}-dialog`);
       await harness.closeDialog(page);
       await shoot(page, `${name}-after`, { fullPage: true });
+
+      await harness.countChosen(page, file("version-1"));
+      await (await page.$("#compare-file")).uploadFile(file("version-2"));
+      await page.waitForSelector("#compare-result:not([hidden])");
+      await page.waitForSelector('#compare-picture[data-state="drawn"]');
+      await page.click('#compare-list button[data-change="2"]');
+      await page.evaluate(() => document.getElementById("compare").scrollIntoView());
+      await shoot(page, `compare-${name}`, { fullPage: device === "phone" });
+      await shootPart(page, "#compare", `compare-${name}-section`);
 
       await page.click("#typed-tab");
       await page.$eval("#typed", (area, value) => {
