@@ -1,7 +1,7 @@
 // The page as an accessibility audit finds it (axe-core, pinned in the lock
 // file), in Debian's Chromium: after a count of a graph whose paths run
-// long, with a large component selected, a long path asked and a step of
-// Steps marked, with and without WebGL, in the light and the dark scheme,
+// long, with a large component selected, a long path asked, a comparison's
+// change chosen and a step of Steps marked, with and without WebGL, in the light and the dark scheme,
 // at a desktop's and a phone's width. No finding may be serious or
 // critical.
 // Usage: node --test AccessTest.mjs
