@@ -14,6 +14,7 @@
 #include "CompareText.h"
 #include "Entry.h"
 #include "Host.h"
+#include "Options.h"
 #include "OsFile.h"
 #include "Output.h"
 
@@ -72,44 +73,18 @@ constexpr std::string_view Help =
     "1 when they differ, 2 when a file cannot be counted, the command line\n"
     "has a mistake or the output cannot be written.\n";
 
-struct TOptions {
-  std::vector<std::string_view> Files;  // the arguments themselves
+struct TOptions : TCommandLine {
   bool Quiet = false;
   bool Members = false;
   bool Edges = false;
-  bool Help = false;
-  bool Version = false;
-  std::string Mistake;  // what is wrong with the command line; empty if nothing
 };
 
-// As komponens-count's: options anywhere before "--", "-" alone is a file,
-// and --help, --version and an unknown option end the parse where they stand.
 TOptions ParseOptions(int argc, char** argv) {
   TOptions options;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.Files.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "-s" || arg == "--quiet") {
-      options.Quiet = true;
-    } else if (arg == "--members") {
-      options.Members = true;
-    } else if (arg == "--edges") {
-      options.Edges = true;
-    } else if (arg == "--help") {
-      options.Help = true;
-      return options;
-    } else if (arg == "--version") {
-      options.Version = true;
-      return options;
-    } else {
-      options.Mistake = "unknown option '" + std::string(arg) + "'";
-      return options;
-    }
-  }
+  const TFlag flags[] = {{"-s", &options.Quiet}, {"--quiet", &options.Quiet}, {"--members", &options.Members},
+                         {"--edges", &options.Edges}};
+  static_cast<TCommandLine&>(options) = ParseCommandLine(argc, argv, flags);
+  if (!options.Complete()) return options;
   if (options.Files.size() != 2)
     options.Mistake = options.Files.size() < 2 ? "OLD and NEW are needed" : "more than OLD and NEW given";
   else if (options.Files[0] == "-" && options.Files[1] == "-")

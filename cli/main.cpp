@@ -21,6 +21,7 @@
 #include "InOutError.h"
 #include "LoadForest.h"
 #include "MemoryReserve.h"
+#include "Options.h"
 #include "OsFile.h"
 #include "Output.h"
 
@@ -61,42 +62,16 @@ constexpr std::string_view Help =
 // ErrorBoxText("Out of memory"), which cannot be built when it is needed.
 constexpr std::string_view OutOfMemoryLine = "Out of memory.";
 
-struct TOptions {
-  std::vector<std::string_view> Files;  // the arguments themselves
+struct TOptions : TCommandLine {
   bool Sizes = false;
   bool Members = false;
-  bool Help = false;
-  bool Version = false;
-  std::string Mistake;  // what is wrong with the command line; empty if nothing
 };
 
-// Options may stand anywhere before "--"; "-" alone is a file. --help,
-// --version and an unknown option end the parse where they stand.
 TOptions ParseOptions(int argc, char** argv) {
   TOptions options;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.Files.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--sizes") {
-      options.Sizes = true;
-    } else if (arg == "--members") {
-      options.Members = true;
-    } else if (arg == "--help") {
-      options.Help = true;
-      return options;
-    } else if (arg == "--version") {
-      options.Version = true;
-      return options;
-    } else {
-      options.Mistake = "unknown option '" + std::string(arg) + "'";
-      return options;
-    }
-  }
-  if (options.Files.empty()) options.Mistake = "no FILE given";
+  const TFlag flags[] = {{"--sizes", &options.Sizes}, {"--members", &options.Members}};
+  static_cast<TCommandLine&>(options) = ParseCommandLine(argc, argv, flags);
+  if (options.Complete() && options.Files.empty()) options.Mistake = "no FILE given";
   return options;
 }
 
