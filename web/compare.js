@@ -6,7 +6,7 @@
 // downloads what komponens-compare writes for the two.
 import { clearPicture, markChange, showPicture } from "./compare-picture.js";
 import { number, plural } from "./numbers.js";
-import { otherSide } from "./typed.js";
+import { ChangedNote, otherSide } from "./typed.js";
 
 // As many changes, and as many edges of a change, as are listed at a time.
 const ListedStep = 100;
@@ -14,7 +14,6 @@ const ListedStep = 100;
 const BusyDelayMs = 250;
 const DownloadName = "komponens-comparison.txt";
 const ChangedText = "A compared file has changed since it was compared. Choose it again to compare it.";
-const ChangedNote = "The file changed after it was chosen; choose it again.";
 const BrokeText = "The comparison could not be made: the counter broke. Compare again.";
 
 const section = document.getElementById("compare");

@@ -6,7 +6,7 @@ import { clearDrawing, showDrawing } from "./drawing/draw.js";
 
 import { clearChart, drawChart } from "./chart.js";
 import { clearComparison, compareWith, comparisonAnswered, connectComparison, offerComparison } from "./compare.js";
-import { currentFile, isDroppedFolder, onSeveralDropped, onTypedEdit } from "./typed.js";
+import { ChangedNote, currentFile, isDroppedFolder, onSeveralDropped, onTypedEdit } from "./typed.js";
 import { startSharing } from "./share.js";
 import { serverReachable } from "./offline.js";
 
@@ -29,7 +29,6 @@ const MembersFileName = "komponens-members.txt";
 const LoadFailedText = "komponens could not load its counter. Reload the page.";
 // Offline a reload brings nothing new: the kept files are mended only online.
 const OfflineLoadFailedText = "komponens could not load its counter. Open the page once while online to repair it.";
-const ChangedNote = "The file changed after it was chosen; choose it again.";
 const ChangedSinceCountText = "The file has changed since it was counted. Choose it again to count it.";
 // What komponens-count says for a folder.
 const FolderText = "File access denied.";

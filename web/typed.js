@@ -7,6 +7,10 @@
 // The typed edges' name: what the result line says was counted.
 const TypedName = "typed edges";
 
+// What the page adds to the error of a file the browser refuses to read as
+// it was chosen, counted or compared alike.
+export const ChangedNote = "The file changed after it was chosen; choose it again.";
+
 const fileInput = document.getElementById("file");
 const typed = document.getElementById("typed");
 const note = document.getElementById("typed-note");
