@@ -88,6 +88,7 @@ function withdraw(text = "") {
   other = null;
   if (shown?.url) URL.revokeObjectURL(shown.url);
   shown = null;
+  hooks?.shown(null);
   chosen = -1;
   result.hidden = true;
   clearPicture();
@@ -146,6 +147,7 @@ export function comparisonAnswered(reply) {
     return;
   }
   shown = { reply, sides };
+  if (reply.compared) hooks.shown(reply);
   showSides(reply, sides);
   showSummary(reply);
   list.replaceChildren();

@@ -2,7 +2,7 @@
 // shows the result in the dialog and, after a count, the component sizes as a
 // table and a chart (chart.js) and the members as a download, and the drawing
 // (drawing/draw.js). All counting is the worker's.
-import { clearDrawing, showDrawing } from "./drawing/draw.js";
+import { clearDrawing, showComparedComponents, showDrawing } from "./drawing/draw.js";
 
 import { clearChart, drawChart } from "./chart.js";
 import { clearComparison, compareWith, comparisonAnswered, connectComparison, offerComparison } from "./compare.js";
@@ -265,6 +265,8 @@ connectComparison({
     worker = startWorker();
   },
   holds: checkResult,
+  // Find names a vertex's components in both files while a comparison shows.
+  shown: showComparedComponents,
 });
 
 downloadButton.addEventListener("click", async () => {

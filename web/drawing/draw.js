@@ -10,6 +10,9 @@ import Sigma from "sigma";
 import { number, plural } from "../numbers.js";
 import { Palette } from "../palette.js";
 import { clearFindPath, clickVertex, edgeMarked, hasMarks, startFindPath, stopFindPath, vertexMark } from "../panels/find-path.js";
+
+// For page.js, which hands a comparison shown (or null) to Find.
+export { showComparedComponents } from "../panels/find-path.js";
 import { showLongAnswer } from "../panels/long-answer.js";
 import { clearSteps, pauseSteps, showSteps } from "../panels/steps.js";
 import { Look } from "../panels/walkthroughs.js";

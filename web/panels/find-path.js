@@ -31,6 +31,7 @@ let anchor = null;   // the vertex a Shift-click measures a path from
 let found = null;    // Find's marks: { nodes, edges }
 let path = null;     // the path's marks: { nodes, edges }
 let question = 0;    // boxes asked to be read: only the last one's answer shows
+let compared = null; // a comparison shown: { oldComponents, newComponents }, its sizes once asked
 
 const edgeKey = (a, b) => (Number(a) < Number(b) ? `${a} ${b}` : `${b} ${a}`);
 
@@ -51,6 +52,28 @@ export function stopFindPath() {
     box.value = "";
     box.removeAttribute("aria-invalid");
   }
+}
+
+// A comparison shown beside the count (its reply: each vertex's component
+// in the old and the new file, by smallest vertex), or null once it goes:
+// Find then names the vertex's component in each.
+export function showComparedComponents(comparison) {
+  compared = comparison && { oldComponents: comparison.oldComponents, newComponents: comparison.newComponents };
+}
+
+// Where vertex is in the two files compared, or "" without a comparison.
+function comparedText(vertex) {
+  if (!compared) return "";
+  compared.sizes ??= ["oldComponents", "newComponents"].map((side) => {
+    const sizes = new Map();
+    for (const leader of compared[side].subarray(1)) sizes.set(leader, (sizes.get(leader) ?? 0) + 1);
+    return sizes;
+  });
+  const [oldText, newText] = ["oldComponents", "newComponents"].map((side, i) => {
+    const leader = compared[side][vertex];
+    return `that of ${leader} (${plural(compared.sizes[i].get(leader), "vertex", "vertices")})`;
+  });
+  return ` Compared: in the old file its component is ${oldText}, in the new file ${newText}.`;
 }
 
 // Forgets the marks, the texts and the Shift-click's start; the drawing
@@ -114,7 +137,8 @@ function find(vertex) {
   const g = edgeGraph();
   if (!g.hasNode(vertex)) {
     drawing.select(null, true);
-    showLongAnswer(findText, `Vertex ${vertex} has no edge to another vertex: a component of its own.`);
+    showLongAnswer(findText, `Vertex ${vertex} has no edge to another vertex: a component of its own.` +
+      comparedText(vertex));
     drawing.refresh();
     return;
   }
@@ -125,7 +149,7 @@ function find(vertex) {
   };
   drawing.select(reply.components[vertex], true);
   const holds = `Vertex ${vertex} has ${plural(neighbours.length, "neighbour", "neighbours")}`;
-  showLongAnswer(findText, `${holds}: ${neighbours.join(", ")}.`, holds);
+  showLongAnswer(findText, `${holds}: ${neighbours.join(", ")}.${comparedText(vertex)}`, holds);
   drawing.show([vertex, ...neighbours]);
 }
 

@@ -206,6 +206,26 @@ test("Swap old and new compares the other way round", async () => {
   assert.deepEqual(await shownPage(page), expectedPage(compareOutput(caseFile("split", "new"), caseFile("split", "old"))));
 });
 
+test("Find names a vertex's component in each file compared, as the counter's members give them", async () => {
+  const inFile = (path, vertex) => {
+    const members = harness.counterComponents(counter, path).find((c) => c.includes(vertex));
+    return `that of ${members[0]} (${members.length} ${members.length === 1 ? "vertex" : "vertices"})`;
+  };
+  for (const name of ["merge", "split", "lone vertices"]) {
+    const [oldPath, newPath] = [caseFile(name, "old"), caseFile(name, "new")];
+    await compareChosen(page, oldPath, newPath);
+    for (const vertex of [1, 2, 3, 4, 7]) {
+      const answer = await harness.askSidePanel(page, { "find-vertex": String(vertex) });
+      const compared = ` Compared: in the old file its component is ${inFile(oldPath, vertex)}, ` +
+        `in the new file ${inFile(newPath, vertex)}.`;
+      assert.ok(answer.endsWith(compared), `${name}, vertex ${vertex}: ${answer}`);
+    }
+  }
+  // A new count withdraws the comparison, and Find says nothing of it.
+  await harness.countChosen(page, caseFile("merge", "old"));
+  assert.doesNotMatch(await harness.askSidePanel(page, { "find-vertex": "1" }), /Compared/);
+});
+
 test("the typed edges compare with the chosen file beside them", async () => {
   await harness.choose(page, caseFile("merge", "old"));
   await page.click("#typed-tab");
