@@ -4,7 +4,6 @@
 // text) with the lines of the files that did it. Exit status as cmp's: 0
 // when the components are the same, 1 when they differ, 2 for trouble.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,22 +109,7 @@ const int TroubleStatus = 2;
 
 int ProgramMain(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
-  if (options.Help) {
-    Write(Usage);
-    Write(Help);
-    FlushOutput();
-    return 0;
-  }
-  if (options.Version) {
-    WriteLine("komponens-compare " KOMPONENS_VERSION);
-    FlushOutput();
-    return 0;
-  }
-  if (!options.Mistake.empty()) {
-    std::fprintf(stderr, "komponens-compare: %s\n%.*sTry 'komponens-compare --help' for more information.\n",
-                 options.Mistake.c_str(), int(Usage.size()), Usage.data());
-    return TroubleStatus;
-  }
+  if (const auto status = AnswerCommandLine(options, Usage, Help)) return *status;
 
   const std::string_view oldName = options.Files[0], newName = options.Files[1];
   const auto comparison = CompareFiles(Source(oldName), Source(newName), options.Edges && !options.Quiet);

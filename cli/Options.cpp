@@ -1,6 +1,10 @@
 #include "Options.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "Entry.h"
+#include "Output.h"
 
 TCommandLine ParseCommandLine(int argc, char** argv, std::span<const TFlag> flags) {
   TCommandLine line;
@@ -26,4 +30,25 @@ TCommandLine ParseCommandLine(int argc, char** argv, std::span<const TFlag> flag
     }
   }
   return line;
+}
+
+std::optional<int> AnswerCommandLine(const TCommandLine& line, std::string_view usage, std::string_view help) {
+  if (line.Help) {
+    Write(usage);
+    Write(help);
+    FlushOutput();
+    return 0;
+  }
+  if (line.Version) {
+    Write(ProgramName);
+    WriteLine(" " KOMPONENS_VERSION);
+    FlushOutput();
+    return 0;
+  }
+  if (!line.Mistake.empty()) {
+    std::fprintf(stderr, "%s: %s\n%.*sTry '%s --help' for more information.\n", ProgramName, line.Mistake.c_str(),
+                 int(usage.size()), usage.data(), ProgramName);
+    return 2;
+  }
+  return std::nullopt;
 }

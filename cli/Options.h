@@ -3,6 +3,7 @@
 // unknown option end the parse where they stand.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,3 +25,9 @@ struct TFlag {
 };
 
 TCommandLine ParseCommandLine(int argc, char** argv, std::span<const TFlag> flags);
+
+// What every program does first with its command line: --help writes usage
+// and help, --version the program's name and version, both ending it with
+// status 0; a mistake is told on standard error, under the program's name
+// with usage, and ends it with status 2. Otherwise nothing: the program goes on.
+std::optional<int> AnswerCommandLine(const TCommandLine& line, std::string_view usage, std::string_view help);

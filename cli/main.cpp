@@ -8,7 +8,6 @@
 // when any was not or the output could not be written, 2 for a mistake in
 // the command line.
 
-#include <cstdio>
 #include <new>
 #include <string>
 #include <string_view>
@@ -146,22 +145,7 @@ const int TroubleStatus = 1;
 
 int ProgramMain(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
-  if (options.Help) {
-    Write(Usage);
-    Write(Help);
-    FlushOutput();
-    return 0;
-  }
-  if (options.Version) {
-    WriteLine("komponens-count " KOMPONENS_VERSION);
-    FlushOutput();
-    return 0;
-  }
-  if (!options.Mistake.empty()) {
-    std::fprintf(stderr, "komponens-count: %s\n%.*sTry 'komponens-count --help' for more information.\n",
-                 options.Mistake.c_str(), int(Usage.size()), Usage.data());
-    return 2;
-  }
+  if (const auto status = AnswerCommandLine(options, Usage, Help)) return *status;
 
   // Headers as head writes them: only where blocks of several lines from
   // several files need telling apart.
