@@ -6,7 +6,7 @@
 // downloads what komponens-compare writes for the two.
 import { clearPicture, markChange, showPicture } from "./compare-picture.js";
 import { number, plural } from "./numbers.js";
-import { ChangedNote, otherSide } from "./typed.js";
+import { ChangedNote, otherSide, stillHolds } from "./typed.js";
 
 // As many changes, and as many edges of a change, as are listed at a time.
 const ListedStep = 100;
@@ -329,27 +329,13 @@ function clearChange() {
   edgeMore.replaceChildren();
 }
 
-// Whether a compared file still has the bytes compared: the same path
-// chosen again fires no event, but the browser refuses to read it after an
-// edit.
-async function stillHolds(side) {
-  const { file } = side;
-  if (file.size !== side.size || file.lastModified !== side.lastModified) return false;
-  try {
-    await file.slice(0, 1).arrayBuffer();
-    return true;
-  } catch {
-    return false;
-  }
-}
-
 // Withdraws a comparison whose files no longer hold, and says so; the
 // counted file's own check (page.js's) withdraws the count with it.
 async function checkComparison() {
   const checked = shown;
   if (!checked) return true;
   if (!(await hooks.holds())) return false;
-  if (await stillHolds(other)) return true;
+  if (await stillHolds(other.file, other)) return true;
   if (shown === checked) withdraw(ChangedText);
   return false;
 }

@@ -6,7 +6,7 @@ import { clearDrawing, showComparedComponents, showDrawing } from "./drawing/dra
 
 import { clearChart, drawChart } from "./chart.js";
 import { clearComparison, compareWith, comparisonAnswered, connectComparison, offerComparison } from "./compare.js";
-import { ChangedNote, currentFile, isDroppedFolder, onSeveralDropped, onTypedEdit } from "./typed.js";
+import { ChangedNote, currentFile, isDroppedFolder, onSeveralDropped, onTypedEdit, stillHolds } from "./typed.js";
 import { startSharing } from "./share.js";
 import { serverReachable } from "./offline.js";
 
@@ -189,25 +189,10 @@ function stopCount() {
   endCount();
 }
 
-// Whether the chosen file still has the bytes whose results are shown. The
-// same path chosen again fires no change; a file edited or deleted since
-// keeps its old size and time in the page, but the browser refuses to read
-// it (once read, as a counted file was).
-async function resultStillHolds(counted) {
-  const file = currentFile();
-  if (!file || file.size !== counted.size || file.lastModified !== counted.lastModified) return false;
-  try {
-    await file.slice(0, 1).arrayBuffer();
-    return true;
-  } catch {
-    return false;
-  }
-}
-
 // Withdraws results that no longer belong to the chosen file, and says so.
 async function checkResult() {
   const counted = shownFrom;
-  if (!counted || await resultStillHolds(counted)) return true;
+  if (!counted || await stillHolds(currentFile(), counted)) return true;
   // Another count or file meanwhile has replaced what was checked.
   if (shownFrom !== counted) return false;
   clearResult();

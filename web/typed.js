@@ -11,6 +11,20 @@ const TypedName = "typed edges";
 // it was chosen, counted or compared alike.
 export const ChangedNote = "The file changed after it was chosen; choose it again.";
 
+// Whether file still has the bytes it had when its size and time were taken
+// (stamp). The same path chosen again fires no change; a file edited or
+// deleted since keeps its old size and time in the page, but the browser
+// refuses to read it (once read, as a counted or compared file was).
+export async function stillHolds(file, stamp) {
+  if (!file || file.size !== stamp.size || file.lastModified !== stamp.lastModified) return false;
+  try {
+    await file.slice(0, 1).arrayBuffer();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 const fileInput = document.getElementById("file");
 const typed = document.getElementById("typed");
 const note = document.getElementById("typed-note");
