@@ -39,8 +39,9 @@ const edgeMore = document.getElementById("compare-edges-more");
 const clearButton = document.getElementById("compare-change-clear");
 
 // What page.js lends: post(message) to its worker, restart() of a worker
-// that is busy with what is no longer wanted, and holds(), whether the
-// counted file still has the bytes counted (withdrawing the count if not).
+// that is busy with what is no longer wanted, holds(), whether the counted
+// file still has the bytes counted (withdrawing the count if not), and
+// shown(reply, newFile), told of each comparison shown and of its end (null).
 let hooks = null;
 // The counted file, and the file it is compared with, each with its size
 // and time when chosen; the counted one is the old side unless swapped.
@@ -147,7 +148,7 @@ export function comparisonAnswered(reply) {
     return;
   }
   shown = { reply, sides };
-  if (reply.compared) hooks.shown(reply);
+  if (reply.compared) hooks.shown(reply, sides[1].file);
   showSides(reply, sides);
   showSummary(reply);
   list.replaceChildren();

@@ -22,6 +22,7 @@ const dialog = document.getElementById("message");
 const messageText = document.getElementById("message-text");
 const messageNote = document.getElementById("message-note");
 const outcome = document.getElementById("outcome");
+const drawingSource = document.getElementById("graph-source");
 
 // A count that takes longer than this shows "Counting…".
 const BusyDelayMs = 250;
@@ -45,10 +46,20 @@ let membersUrl = null;
 let focusBeforeDialog = null;
 // The count's text and what was counted, shown on the page once the dialog closes.
 let shownOutcome = null;
+// The count shown, and the file the drawing shows: the counted one or, while
+// a comparison shows, its new file, on which Find, the path and Steps then
+// work. Drawings asked of the worker: only the last one's answer shows.
+let countedReply = null;
+let drawnFile = null;
+let drawingsAsked = 0;
 
 function startWorker() {
   const counter = new Worker(new URL("worker.js", import.meta.url));
-  counter.onmessage = ({ data: reply }) => (reply.comparison ? comparisonAnswered(reply) : countAnswered(reply));
+  counter.onmessage = ({ data: reply }) => {
+    if (reply.comparison) comparisonAnswered(reply);
+    else if (reply.drawing) drawingAnswered(reply);
+    else countAnswered(reply);
+  };
   // A worker.js or komponens.js that did not load, or a reply that could not
   // be read.
   counter.onerror = counter.onmessageerror = counterFailed;
@@ -56,6 +67,9 @@ function startWorker() {
 }
 
 function clearResult() {
+  countedReply = drawnFile = null;
+  drawingsAsked++;
+  drawingSource.hidden = true;
   result.hidden = true;
   outcome.hidden = true;
   shownOutcome = null;
@@ -98,6 +112,8 @@ function showResult(reply, file) {
   result.hidden = false;
   // The panels read a step's or an edge's line back from what was counted.
   reply.countedFile = file;
+  countedReply = reply;
+  drawnFile = file;
   showDrawing(reply);
   shownFrom = { size: file.size, lastModified: file.lastModified };
   offerComparison(file);
@@ -180,6 +196,31 @@ async function counterFailed() {
   showMessage(text, "en");
 }
 
+// Draws file, the counted one or a comparison's new file, counting it anew
+// for a drawing of its own when it is not the counted one.
+function drawFile(file) {
+  const asked = ++drawingsAsked;
+  if (!countedReply || file === drawnFile) return;
+  if (file === countedReply.countedFile) return showCountedDrawing(countedReply, "");
+  worker ??= startWorker();
+  worker.postMessage({ file, drawing: asked });
+}
+
+function drawingAnswered(reply) {
+  if (reply.drawing !== drawingsAsked || !countedReply || !reply.counted) return;
+  reply.countedFile = reply.file;
+  showCountedDrawing(reply, `The comparison's new file, ${reply.file.name}: the drawing, Find vertex, the path ` +
+    "and Steps are of it.");
+}
+
+// source: which file the drawing shows, when it is not the one counted.
+function showCountedDrawing(reply, source) {
+  drawnFile = reply.countedFile;
+  showDrawing(reply);
+  drawingSource.textContent = source;
+  drawingSource.hidden = !source;
+}
+
 // Stops the running count with its worker, so that nothing it would have
 // answered ever shows; a fresh worker waits for the next Count.
 function stopCount() {
@@ -251,7 +292,10 @@ connectComparison({
   },
   holds: checkResult,
   // Find names a vertex's components in both files while a comparison shows.
-  shown: showComparedComponents,
+  shown: (comparison, newFile) => {
+    showComparedComponents(comparison);
+    drawFile(comparison ? newFile : countedReply?.countedFile);
+  },
 });
 
 downloadButton.addEventListener("click", async () => {

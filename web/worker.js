@@ -167,6 +167,8 @@ onmessage = async ({ data }) => {
   const replying = performance.now();
   measure("komponens: count", { start: counting, end: replying });
   measure("komponens: count's reads", { start: counting, duration: komponens.readTime ?? 0 });
+  // A count for the drawing of a comparison's new file names its file.
+  if (data.drawing) Object.assign(reply, { drawing: data.drawing, file: data.file });
   postMessage(reply);
   measure("komponens: reply", { start: replying });
 };

@@ -226,6 +226,36 @@ test("Find names a vertex's component in each file compared, as the counter's me
   assert.doesNotMatch(await harness.askSidePanel(page, { "find-vertex": "1" }), /Compared/);
 });
 
+test("while a comparison shows, the drawing, the path and Steps are of its new file", async () => {
+  const [oldPath, newPath] = [caseFile("merge", "old"), caseFile("merge", "new")];
+  // What the graph shows of one file: which file, if not the counted one,
+  // the path from 1 to 4 (joined only in the new file) and Steps' last step.
+  const graphOf = async (source) => {
+    await page.waitForFunction((text) => {
+      const note = document.getElementById("graph-source");
+      return (text ? !note.hidden && note.textContent.includes(text) : note.hidden) &&
+        document.getElementById("graph").dataset.state === "drawn";
+    }, {}, source);
+    const path = await harness.askSidePanel(page, { "path-from": "1", "path-to": "4" });
+    return { path, steps: await page.$eval("#steps-slider", (slider) => slider.max) };
+  };
+  await compareChosen(page, oldPath, newPath);
+  const drawnNew = await graphOf(basename(newPath));
+  assert.equal(drawnNew.path, "1 – 2 (line 1), 2 – 3 (line 3), 3 – 4 (line 2): 3 edges.");
+  assert.equal(drawnNew.steps, "3");
+  // Swapped, the new file is the one counted.
+  await swapped(page, newPath);
+  const drawnCounted = await graphOf("");
+  assert.match(drawnCounted.path, /not joined/);
+  assert.equal(drawnCounted.steps, "2");
+  // Swapped back, and then the comparison withdrawn by choosing its file again.
+  await swapped(page, oldPath);
+  assert.deepEqual(await graphOf(basename(newPath)), drawnNew);
+  await (await page.$("#compare-file")).uploadFile(caseFile("same", "old"));
+  await comparisonShown(page);
+  assert.match((await graphOf(basename(caseFile("same", "old")))).path, /not joined/);
+});
+
 test("the typed edges compare with the chosen file beside them", async () => {
   await harness.choose(page, caseFile("merge", "old"));
   await page.click("#typed-tab");
