@@ -6,7 +6,9 @@
 // merge's old components and joining edges make its new component, a
 // split's new components and parting edges its old one; every listed edge in
 // its file, on the line of the pair that first gave it, and none missing; a
-// file read once (standard input) compared as a named one.
+// file read once (standard input) compared as a named one; the drawing's
+// edges each distinct edge of either file once, marked with the files that
+// have it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 
 #include "Compare.h"
 #include "ComponentText.h"
+#include "CountRecord.h"
 #include "Forest.h"
 #include "Host.h"
 #include "InOutError.h"
@@ -106,8 +109,8 @@ TCompareSource Source(const TScratch& file, bool once) {
           false};
 }
 
-std::unique_ptr<TComparison> Compare(int oldFile, int newFile, bool allEdges, int once = -1) {
-  auto c = CompareFiles(Source(files[oldFile], once == 0), Source(files[newFile], once == 1), allEdges);
+std::unique_ptr<TComparison> Compare(int oldFile, int newFile, bool allEdges, int once = -1, bool drawn = false) {
+  auto c = CompareFiles(Source(files[oldFile], once == 0), Source(files[newFile], once == 1), allEdges, drawn);
   BindInputFile(std::nullopt);
   return c;
 }
@@ -226,6 +229,27 @@ void CheckOne(const TComparison& c, const TReference& oldRef, const TReference& 
             "added or removed edges listed unasked");
 }
 
+// The drawing's edges against the files' distinct edges: each once, with
+// the files that have it, while they are few enough together.
+void CheckDrawn(const TComparison& c, const TReference& oldRef, const TReference& newRef) {
+  if (!c.Compared) return;
+  std::map<TEdgeKey, TDrawnIn> both;
+  for (const auto& [edge, line] : newRef.FirstLine) both[edge] = TDrawnIn::New;
+  for (const auto& [edge, line] : oldRef.FirstLine) {
+    const auto [at, alone] = both.try_emplace(edge, TDrawnIn::Old);
+    if (!alone) at->second = TDrawnIn::Both;
+  }
+  const bool fits = both.size() <= size_t(MaxDrawnEdges);
+  Require(c.Drawable == fits, "drawable is not whether the files' edges fit in a drawing");
+  if (!fits) return Require(c.DrawnEdges.empty(), "edges drawn past the drawing's limit");
+  std::map<TEdgeKey, TDrawnIn> drawn;
+  for (const TDrawnEdge& e : c.DrawnEdges) {
+    Require(e.Low < e.High, "a drawn edge's ends are not in order");
+    Require(drawn.emplace(TEdgeKey{e.Low, e.High}, e.In).second, "an edge is drawn twice");
+  }
+  Require(drawn == both, "the drawn edges are not the files' distinct edges, or not with their files");
+}
+
 TEdgeRole Swapped(TEdgeRole role) {
   switch (role) {
     case TEdgeRole::Joining:
@@ -281,8 +305,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TReference refs[2] = {Reference(files[0]), Reference(files[1])};
   const bool allEdges = data[0] & 1;
 
-  const auto forward = Compare(0, 1, allEdges);
+  const auto forward = Compare(0, 1, allEdges, -1, true);
   CheckOne(*forward, refs[0], refs[1], allEdges);
+  CheckDrawn(*forward, refs[0], refs[1]);
   const auto backward = Compare(1, 0, allEdges);
   CheckOne(*backward, refs[1], refs[0], allEdges);
   if (forward->Compared) {
