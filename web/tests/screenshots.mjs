@@ -93,6 +93,10 @@ try {
       await page.evaluate(() => document.getElementById("compare").scrollIntoView());
       await shoot(page, `compare-${name}`, { fullPage: device === "phone" });
       await shootPart(page, "#compare", `compare-${name}-section`);
+      // The graph's section, of the new file meanwhile.
+      await page.waitForFunction(() => !document.getElementById("graph-source").hidden &&
+        document.getElementById("graph").dataset.state === "drawn");
+      await shootPart(page, "#graph", `compare-${name}-graph`);
 
       await page.click("#typed-tab");
       await page.$eval("#typed", (area, value) => {
