@@ -226,8 +226,11 @@ async function layOut({ edges, components, canvas, view }) {
     await show();
     postMessage({ pictured: true });
   }
-  // The smallest first: each component's layout is its own, whatever the order.
-  for (let i = components.length - 1; i >= 0; i--) {
+  // The largest first. Each component's layout is its own, whatever the
+  // order, but not its speed: ForceAtlas2's iteration compiled for small
+  // components without Barnes-Hut is compiled again for a large one with it,
+  // and then runs the large one two to three times as slowly in Chromium.
+  for (let i = 0; i < components.length; i++) {
     if (!layouts[i]) continue;
     while (!layouts[i].settled()) {
       layouts[i].step();
