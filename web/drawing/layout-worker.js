@@ -63,20 +63,31 @@ function fixedShape(members) {
   }));
 }
 
-// A component to lay out by ForceAtlas2, as forceAtlas2.assign would, but
-// an iteration at a time (step), so that its progress can be drawn.
-function forceLayout(members, edges) {
-  const graph = new Graph({ type: "undirected" });
+// Where ForceAtlas2 starts a component's members: scattered at random,
+// seeded by the component; x and y by turns.
+function scattered(members) {
   const next = random(members[0]);
   const spread = Math.sqrt(members.length);
-  for (const v of members) graph.addNode(v, { x: spread * (next() - 0.5), y: spread * (next() - 0.5) });
+  return Float64Array.from({ length: 2 * members.length }, () => spread * (next() - 0.5));
+}
+
+// Each edge's ends by their place among the members.
+function memberEnds(members, edges) {
+  const place = new Map(members.map((v, i) => [v, i]));
+  return Int32Array.from(edges.flat(), (v) => place.get(v));
+}
+
+// A component to lay out by ForceAtlas2 from its start (scattered's), as
+// forceAtlas2.assign would, but an iteration at a time (step), so that its
+// progress can be drawn.
+function forceLayout(members, edges, { places, ends }) {
+  const graph = new Graph({ type: "undirected" });
+  members.forEach((v, i) => graph.addNode(v, { x: places[2 * i], y: places[2 * i + 1] }));
   for (const [a, b] of edges) graph.addEdge(a, b);
   const iterations = Math.max(MinIterations, Math.min(MaxIterations, Math.round(IterationWork / graph.order)));
   const settings = { ...defaultSettings, ...forceAtlas2.inferSettings(graph), barnesHutOptimize: graph.order >= BarnesHutFrom };
   // The vertices in the members' order; no edge has a weight of its own.
   const { nodes, edges: edgeMatrix } = matrices.graphToByteArrays(graph, () => 1);
-  // Each edge's ends by their place in the node matrix.
-  const ends = Int32Array.from(edgeMatrix.filter((_, i) => i % 3 !== 2), (end) => end / PerVertex);
   let done = 0;
   return {
     settled: () => done === iterations,
@@ -84,30 +95,31 @@ function forceLayout(members, edges) {
       iterate(settings, nodes, edgeMatrix);
       done++;
     },
-    shape: () => scaled(members, nodes, ends),
+    shape: () => scaled(members, nodes, PerVertex, ends),
   };
 }
 
-// The members' places from ForceAtlas2's node matrix, scaled to one typical
-// (median) edge length whatever the component's size, unless that leaves
-// its vertices too little room.
-function scaled(members, nodes, ends) {
+// The members' places, x and y of member i at places[i * stride] and after
+// it (as in ForceAtlas2's node matrix), scaled to one typical (median) edge
+// length whatever the component's size, unless that leaves its vertices
+// too little room.
+function scaled(members, nodes, stride, ends) {
   const lengths = new Float64Array(ends.length / 2);
   for (let e = 0; e < lengths.length; e++) {
-    const a = ends[2 * e] * PerVertex, b = ends[2 * e + 1] * PerVertex;
+    const a = ends[2 * e] * stride, b = ends[2 * e + 1] * stride;
     lengths[e] = Math.hypot(nodes[a] - nodes[b], nodes[a + 1] - nodes[b + 1]);
   }
   lengths.sort();
   let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
   for (let i = 0; i < members.length; i++) {
-    const x = nodes[i * PerVertex], y = nodes[i * PerVertex + 1];
+    const x = nodes[i * stride], y = nodes[i * stride + 1];
     left = Math.min(left, x); right = Math.max(right, x);
     bottom = Math.min(bottom, y); top = Math.max(top, y);
   }
   const area = (right - left) * (top - bottom);
   const scale = Math.max(1 / (lengths[lengths.length >> 1] || 1),
                          area > 0 ? Math.sqrt((AreaPerVertex * members.length) / area) : 0);
-  return members.map((v, i) => ({ v, x: nodes[i * PerVertex] * scale, y: nodes[i * PerVertex + 1] * scale }));
+  return members.map((v, i) => ({ v, x: nodes[i * stride] * scale, y: nodes[i * stride + 1] * scale }));
 }
 
 // Places the shapes (each a list of { v, x, y }) in rows about as wide as
@@ -204,7 +216,10 @@ async function layOut({ edges, components, canvas, view }) {
   const edgesOf = components.map(() => []);
   for (let i = 0; i < edges.length; i += 2) edgesOf[componentOf[edges[i]]].push([edges[i], edges[i + 1]]);
   const shapes = components.map((c) => (c.members.length <= FixedShapeMax ? fixedShape(c.members) : null));
-  const layouts = components.map((c, i) => (shapes[i] ? null : forceLayout(c.members, edgesOf[i])));
+  const starts = components.map((c, i) => (shapes[i] ? null : { places: scattered(c.members), ends: memberEnds(c.members, edgesOf[i]) }));
+  // Each made in its turn, so that the first picture does not wait for
+  // ForceAtlas2 to take in the whole graph.
+  const layouts = [];
   const x = new Float64Array(size), y = new Float64Array(size);
   // Drawn by the processor: a picture handed to the GPU process would wait
   // there, where WebGL without a GPU is slowest.
@@ -216,7 +231,8 @@ async function layOut({ edges, components, canvas, view }) {
   let next = 0;
   const show = async () => {
     const start = performance.now();
-    pack(components.map((c, i) => shapes[i] ?? layouts[i].shape()), x, y);
+    pack(components.map((c, i) => shapes[i] ?? layouts[i]?.shape() ??
+                                    scaled(c.members, starts[i].places, 2, starts[i].ends)), x, y);
     picture(context, view, drawn, edges, x, y);
     await new Promise((then) => setTimeout(then));
     const end = performance.now();
@@ -231,7 +247,8 @@ async function layOut({ edges, components, canvas, view }) {
   // components without Barnes-Hut is compiled again for a large one with it,
   // and then runs the large one two to three times as slowly in Chromium.
   for (let i = 0; i < components.length; i++) {
-    if (!layouts[i]) continue;
+    if (shapes[i]) continue;
+    layouts[i] = forceLayout(components[i].members, edgesOf[i], starts[i]);
     while (!layouts[i].settled()) {
       layouts[i].step();
       if (context && performance.now() >= next) await show();
