@@ -2,9 +2,11 @@
 // engine's drawn edges, within the drawing limit together), every vertex in
 // the colour of its new component, laid out by the drawing's layout worker,
 // new component by new component, and drawn on a canvas of its own, so that
-// it needs no WebGL. An edge of both files is thin, one of the new file
+// it needs no WebGL. While it settles, the layout worker draws its progress
+// over the canvas, framed as the picture will be. An edge of both files is thin, one of the new file
 // alone thick, one of the old file alone dashed: told apart without colour.
 // A chosen change fades the rest and marks its joining and parting edges.
+import { framing } from "./frame.js";
 import { number } from "./numbers.js";
 import { Palette } from "./palette.js";
 
@@ -12,10 +14,11 @@ const figure = document.getElementById("compare-picture");
 const canvas = document.getElementById("compare-canvas");
 const caption = document.getElementById("compare-picture-caption");
 
-// The picture's height in CSS pixels; its width is the figure's.
+// The picture's height in CSS pixels; its width is the canvas's, the figure's.
 const Height = 420;
 const PhoneHeight = 300;
-const Margin = 14;
+// The vertices' radius in the layout's pictures, in CSS pixels.
+const ProgressRadius = 3;
 
 let layout = null;   // the layout worker at work, if any
 let pictures = 0;    // pictures begun or cleared: one cleared meanwhile stops
@@ -30,6 +33,7 @@ export function clearPicture() {
   layout = null;
   shown = null;
   marked = null;
+  figure.querySelector(".layout-progress")?.remove();
   figure.hidden = true;
   figure.removeAttribute("data-state");
   caption.textContent = "";
@@ -68,10 +72,14 @@ export function showPicture(reply) {
   figure.dataset.state = "laying-out";
   caption.textContent = "Laying out both files' edges…";
   const picture = ++pictures;
+  const { width, height } = sized();
+  const progress = progressCanvas(width, height);
   layout = new Worker(new URL("drawing/layout-worker.js", import.meta.url));
   layout.onmessage = ({ data: { x, y } }) => {
+    if (!x) return;  // the layout's first picture is there
     layout.terminate();
     layout = null;
+    progress?.remove();
     if (picture !== pictures) return;
     shown = { reply, x, y, rankOf };
     let both = 0, onlyNew = 0, onlyOld = 0;
@@ -90,7 +98,47 @@ export function showPicture(reply) {
     figure.dataset.state = "failed";
     caption.textContent = "The comparison could not be drawn.";
   };
-  layout.postMessage({ edges: new Uint16Array(inside), components });
+  const asked = { edges: new Uint16Array(inside), components };
+  if (!progress) return layout.postMessage(asked);
+  const colours = [...Palette, colour("--graph-rest")];
+  const offscreen = progress.transferControlToOffscreen();
+  layout.postMessage({
+    ...asked, canvas: offscreen,
+    view: { width, height, pixelRatio: devicePixelRatio, size: ProgressRadius, vertexColours: colours, edgeColours: colours },
+  }, [offscreen]);
+}
+
+// The canvas at the picture's size, at the screen's resolution, on the
+// scheme's background; its size in CSS pixels.
+function sized() {
+  const height = matchMedia("(max-width: 40rem)").matches ? PhoneHeight : Height;
+  canvas.style.height = `${height}px`;
+  const width = canvas.clientWidth;
+  const ratio = devicePixelRatio || 1;
+  canvas.width = Math.round(width * ratio);
+  canvas.height = Math.round(height * ratio);
+  const context = canvas.getContext("2d");
+  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  context.fillStyle = colour("--panel");
+  context.fillRect(0, 0, width, height);
+  return { context, width, height };
+}
+
+// A canvas over the picture's for the layout worker to draw its progress
+// on, or null where a canvas cannot be handed to a worker.
+function progressCanvas(width, height) {
+  if (!HTMLCanvasElement.prototype.transferControlToOffscreen) return null;
+  const progress = document.createElement("canvas");
+  progress.className = "layout-progress";
+  progress.setAttribute("aria-hidden", "true");
+  progress.style.width = `${width}px`;
+  progress.style.height = `${height}px`;
+  progress.style.left = `${canvas.offsetLeft + canvas.clientLeft}px`;
+  progress.style.top = `${canvas.offsetTop + canvas.clientTop}px`;
+  progress.width = Math.round(width * devicePixelRatio);
+  progress.height = Math.round(height * devicePixelRatio);
+  canvas.after(progress);
+  return progress;
 }
 
 // Marks a change: the vertices of its components, and its joining and
@@ -104,26 +152,10 @@ function draw() {
   if (!shown) return;
   const { reply, x, y, rankOf } = shown;
   const ends = reply.drawnEnds, leaders = reply.newComponents;
-  const width = figure.clientWidth;
-  const height = matchMedia("(max-width: 40rem)").matches ? PhoneHeight : Height;
-  const ratio = devicePixelRatio || 1;
-  canvas.width = Math.round(width * ratio);
-  canvas.height = Math.round(height * ratio);
-  canvas.style.height = `${height}px`;
-  const context = canvas.getContext("2d");
-  context.setTransform(ratio, 0, 0, ratio, 0, 0);
-  context.fillStyle = colour("--panel");
-  context.fillRect(0, 0, width, height);
-
-  let left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity;
-  for (const v of ends) {
-    left = Math.min(left, x[v]); right = Math.max(right, x[v]);
-    top = Math.min(top, y[v]); bottom = Math.max(bottom, y[v]);
-  }
-  const scale = Math.min((width - 2 * Margin) / Math.max(right - left, 1e-9),
-                         (height - 2 * Margin) / Math.max(bottom - top, 1e-9), 60);
-  const offsetX = (width - scale * (right - left)) / 2, offsetY = (height - scale * (bottom - top)) / 2;
-  const at = (v) => [offsetX + scale * (x[v] - left), offsetY + scale * (y[v] - top)];
+  const { context, width, height } = sized();
+  const drawn = new Set(ends);
+  const { scale, px, py } = framing(width, height, drawn, x, y);
+  const at = (v) => [px(v), py(v)];
 
   const faded = colour("--graph-faded"), strong = colour("--text");
   const vertexColour = (v) => {
@@ -159,7 +191,6 @@ function draw() {
     }
   }
   const radius = Math.max(2, Math.min(5, scale / 4));
-  const drawn = new Set(ends);
   for (const v of drawn) {
     const [vx, vy] = at(v);
     context.fillStyle = vertexColour(v);

@@ -17,6 +17,8 @@ import defaultSettings from "graphology-layout-forceatlas2/defaults.js";
 import matrices from "graphology-layout-forceatlas2/helpers.js";
 import iterate from "graphology-layout-forceatlas2/iterate.js";
 
+import { framing } from "../frame.js";
+
 // ForceAtlas2's iteration budget: IterationWork / vertices iterations for a
 // component, but no fewer than MinIterations and no more than MaxIterations:
 // 300 for up to 200 vertices, 60 for 1,000, 30 for 2,000 and more. Barnes-Hut
@@ -42,8 +44,6 @@ const PerVertex = 10;
 const PictureEveryMs = 200;
 const PictureShare = 1 / 16;
 const PicturedEdgesMax = 5_000;
-// sigma's margin around the graph at its camera's rest, in pixels.
-const StagePadding = 30;
 
 // A small seeded generator: the same graph is laid out the same way each time.
 function random(seed) {
@@ -149,26 +149,10 @@ function pack(shapes, x, y) {
   }
 }
 
-// The packed places as sigma's camera at rest shows them: the graph's box
-// centred in the view, its longer side filling the view but for the margin.
+// The packed places as sigma's camera at rest shows them.
 function picture(context, view, components, edges, x, y) {
   const { width, height, size, vertexColours, edgeColours } = view;
-  let left = Infinity, right = -Infinity, bottom = Infinity, top = -Infinity;
-  for (const { members } of components) {
-    for (const v of members) {
-      left = Math.min(left, x[v]); right = Math.max(right, x[v]);
-      bottom = Math.min(bottom, y[v]); top = Math.max(top, y[v]);
-    }
-  }
-  const graphWidth = right - left || 1, graphHeight = top - bottom || 1;
-  const viewRatio = height / width, graphRatio = graphHeight / graphWidth;
-  // sigma's correction for a graph and a view of different proportions.
-  const correction = (viewRatio < 1 && graphRatio > 1) || (viewRatio > 1 && graphRatio < 1) ? 1 :
-    Math.min(Math.max(graphRatio, 1 / graphRatio), Math.max(1 / viewRatio, viewRatio));
-  const scale = ((Math.min(width, height) - 2 * StagePadding) * correction) / Math.max(graphWidth, graphHeight);
-  const centreX = (left + right) / 2, centreY = (bottom + top) / 2;
-  const px = (v) => width / 2 + (x[v] - centreX) * scale;
-  const py = (v) => height / 2 - (y[v] - centreY) * scale;
+  const { px, py } = framing(width, height, components.flatMap((c) => c.members), x, y);
   context.setTransform(view.pixelRatio, 0, 0, view.pixelRatio, 0, 0);
   context.clearRect(0, 0, width, height);
   const rankOf = (i) => Math.min(i, vertexColours.length - 1);
