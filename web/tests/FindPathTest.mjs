@@ -347,11 +347,14 @@ test("Find's and the path's words on a small file, against answers worked out he
 
 // Sigma's picture costs all its edges whatever changed: what a selection,
 // Find and a path mark is drawn over it, and on a graph this small sigma's
-// picture never takes it.
+// picture never takes it. Where it has taken a selection's faded, what is
+// drawn over it shows the same.
 test("a selection, Find and a path: drawn over sigma's picture, the path's edges thicker, sigma never refreshed", async () => {
   const name = "sparse-random";
   await count(page, name, true);
   const text = await textColour();
+  const drawn = () => page.evaluate(() => komponensDrawing.stepShown());
+  const finished = await drawn();
   const refreshes = () => page.evaluate(() => komponensDrawing.refreshes());
   const shownEdge = (a, b) => page.evaluate((p, q) => komponensDrawing.shownEdge(p, q), String(a), String(b));
   const refreshed = await refreshes();
@@ -373,6 +376,17 @@ test("a selection, Find and a path: drawn over sigma's picture, the path's edges
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => document.getElementById("selection").hidden);
   assert.equal(await refreshes() - refreshed, 0, "sigma refreshed its picture");
+
+  await page.click("#component-list li:nth-child(2) button");
+  const selection = await drawn();
+  await page.evaluate(() => komponensDrawing.holdStepPicture(true));
+  try {
+    assert.deepEqual(await drawn(), selection, "a selection over sigma's picture of it");
+    await page.keyboard.press("Escape");
+    assert.deepEqual(await drawn(), finished, "the finished drawing over sigma's picture of a selection");
+  } finally {
+    await page.evaluate(() => komponensDrawing.holdStepPicture(false));
+  }
 });
 
 test("Find and the path show over a step of Steps, which shows again when stepped", async () => {
