@@ -6,7 +6,7 @@
 // browser gives no WebGL, all of it but the picture works, as text.
 import Graph from "graphology";
 import Sigma from "sigma";
-import { drawDiscNodeHover } from "sigma/rendering";
+import { NodeCircleProgram, drawDiscNodeHover } from "sigma/rendering";
 
 import { number, plural } from "../numbers.js";
 import { Palette } from "../palette.js";
@@ -305,6 +305,11 @@ async function graphOf(edges, size) {
   return { graph, keys, edges };
 }
 
+// No picture of a hovered vertex from sigma: the hover draws it on its box.
+class NoHoverDisc extends NodeCircleProgram {
+  render() {}
+}
+
 // Draws the graph with its vertices at x, y; false when it got no picture.
 function draw({ graph, keys, edges }, { x, y }) {
   edgeKeys = keys;
@@ -325,11 +330,18 @@ function draw({ graph, keys, edges }, { x, y }) {
     labelColor: { color: "#1d2329" },
     nodeReducer: (node, data) => (baseLook("vertices", node) === Look.Faded ? { ...data, color: faded, label: null } : data),
     edgeReducer: (edge, data) => (baseLook("edges", data.index) === Look.Faded ? { ...data, color: faded } : data),
-    // A vertex hovered is named and ringed as drawn: not where it is faded.
+    // A vertex hovered is drawn again over its name's box as the drawing
+    // shows it, not as sigma's picture does, and named unless faded.
+    nodeHoverProgramClasses: { circle: NoHoverDisc },
     defaultDrawNodeHover: (context, data, settings) => {
       const drawn = marks?.vertices.get(data.key);
-      drawDiscNodeHover(context, drawn ? { ...data, size: renderer.scaleSize(drawn.size),
-        label: drawn.color === faded ? null : graph.getNodeAttribute(data.key, "label") } : data, settings);
+      const hovered = drawn ? { ...data, color: drawn.color, size: renderer.scaleSize(drawn.size),
+        label: drawn.color === faded ? null : graph.getNodeAttribute(data.key, "label") } : data;
+      drawDiscNodeHover(context, hovered, settings);
+      context.fillStyle = hovered.color;
+      context.beginPath();
+      context.arc(hovered.x, hovered.y, hovered.size, 0, 2 * Math.PI);
+      context.fill();
     },
   });
   if (!renderer) return false;
