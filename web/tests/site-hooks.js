@@ -15,6 +15,17 @@ globalThis.komponensDrawing = Object.freeze({
   shownEdge: (a, b) => shownEdge(rendererForTests(), rendererForTests().getGraph().edge(a, b)),
   // A vertex's radius on screen, as drawn.
   radius: (node) => rendererForTests().scaleSize(shownVertex(rendererForTests(), node).size),
+  // The colour on sigma's layer of the hovered vertex at along times the
+  // vertex's drawn radius right of its centre ("#rrggbb"), or null where the
+  // layer is clear.
+  hoverColour: (node, along) => {
+    const renderer = rendererForTests();
+    const { x, y } = renderer.framedGraphToViewport(renderer.getNodeDisplayData(node));
+    const r = renderer.scaleSize(shownVertex(renderer, node).size);
+    const [red, green, blue, alpha] = renderer.getCanvases().hovers.getContext("2d")
+      .getImageData(Math.floor((x + along * r) * devicePixelRatio), Math.floor(y * devicePixelRatio), 1, 1).data;
+    return alpha === 0 ? null : `#${[red, green, blue].map((c) => c.toString(16).padStart(2, "0")).join("")}`;
+  },
   // Sigma's own refresh of the whole drawing, and a call at each of its
   // pictures, for the page's bench.
   refresh: () => rendererForTests()?.refresh({ skipIndexation: true }),
