@@ -22,6 +22,10 @@
 // from a click on Pause (a real one, which waits for the page's thread) to
 // the last step drawn, with how many steps past the one the page showed
 // when the click came that is.
+// Then, on a graph of 45,000 edges of which 500 are pairs apart, the time
+// from a selection (of the largest component, of a pair, and its end by
+// Esc), Find of a vertex, a path and Find again asked for to the frame that
+// shows it drawn, and the page's longest task meanwhile.
 // With a screenshot folder, the last run of each build shoots the drawing
 // half-way through settling (under the count's dialog) and settled.
 // It reads the drawing through the test build's hooks (web/tests/site-hooks.js).
@@ -52,10 +56,78 @@ function distinctEdges(count, vertices, seed) {
   return [...edges].join("");
 }
 
+// A large component of 9,000 vertices and 500 pairs apart: a pair's
+// selection fades nearly the whole drawing.
+const pairsApart = (edges, pairs) => distinctEdges(edges, 10_000 - 2 * pairs, 3) +
+  Array.from({ length: pairs }, (_, i) => `${10_000 - 2 * i - 1} ${10_000 - 2 * i}\n`).join("");
+
+// Each case's edges, and whether the Steps panel or the marks are timed on it.
 const cases = {
-  "2,000 vertices, 3,000 edges": distinctEdges(3_000, 2_000, 1),
-  "10,000 vertices, 45,000 edges": distinctEdges(45_000, 10_000, 2),
+  "2,000 vertices, 3,000 edges": { text: distinctEdges(3_000, 2_000, 1), steps: true },
+  "10,000 vertices, 45,000 edges": { text: distinctEdges(45_000, 10_000, 2), steps: true },
+  "10,000 vertices, 45,000 edges, 500 of them pairs apart": { text: pairsApart(44_500, 500), marks: true },
 };
+
+// What the marks are timed on, in this order (markFigures asks for them).
+// The first Find builds the panel's graph of the edges, which the path and
+// the next Find use.
+const MarkAsks = ["select the largest", "Esc", "select a pair", "Esc after a pair", "Find", "a path", "Find again"];
+
+// The marks' figures: for each of MarkAsks in turn, once the page is quiet
+// (the camera still, sigma's picture not due to change), the time from the
+// ask to the frame that shows it drawn, and the page's longest task
+// meanwhile. Find and the path name vertices of the large component.
+function markFigures(page) {
+  return page.evaluate(async () => {
+    const frame = () => new Promise((done) => requestAnimationFrame(done));
+    const quiet = async () => {
+      await new Promise((done) => setTimeout(done, 600));
+      for (let calm = 0, last = await frame(); calm < 3 || komponensDrawing.stepPictureDue?.();) {
+        const now = await frame();
+        calm = now - last < 50 ? calm + 1 : 0;
+        last = now;
+      }
+    };
+    const byId = (id) => document.getElementById(id);
+    const escape = () => document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }));
+    const submit = (form, values) => {
+      for (const [id, value] of Object.entries(values)) byId(id).value = value;
+      byId(form).requestSubmit();
+    };
+    // Each: what asks for it, and whether the page has drawn it (its answer is there).
+    const asks = [
+      [() => document.querySelector("#component-list button").click(), () => !byId("selection").hidden],
+      [escape, () => byId("selection").hidden],
+      [() => document.querySelector("#component-list li:last-child button").click(), () => !byId("selection").hidden],
+      [escape, () => byId("selection").hidden],
+      [() => submit("find-form", { "find-vertex": "1" }), () => /^Vertex 1 /.test(byId("find-text").textContent)],
+      [() => submit("path-form", { "path-from": "1", "path-to": "8999" }),
+       () => /edges?\.$/.test(byId("path-text").textContent)],
+      [() => submit("find-form", { "find-vertex": "2" }), () => /^Vertex 2 /.test(byId("find-text").textContent)],
+    ];
+    const tasks = [];
+    const observer = new PerformanceObserver((list) => tasks.push(...list.getEntries()));
+    observer.observe({ type: "longtask" });
+    const figures = [];
+    for (const [ask, drawn] of asks) {
+      await quiet();
+      const start = performance.now();
+      ask();
+      // The drawing is painted in the task that answers; on screen once the
+      // frame after the one that shows it begins.
+      while (!drawn()) await frame();
+      await frame();
+      await frame();
+      const end = performance.now();
+      tasks.push(...observer.takeRecords());
+      const during = tasks.filter((task) => task.startTime + task.duration > start && task.startTime < end);
+      figures.push({ time: end - start, task: Math.max(0, ...during.map((task) => task.duration)) });
+    }
+    observer.disconnect();
+    await quiet();
+    return figures;
+  });
+}
 
 // Jumps at a time in the Steps panel, and how long playing runs.
 const Jumps = 7;
@@ -165,11 +237,11 @@ const browser = await harness.launchBrowser(join(dir, "profile"));
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1100, height: 800 });
-  for (const [name, text] of Object.entries(cases)) {
+  for (const [name, { text, steps, marks }] of Object.entries(cases)) {
     const path = join(dir, "edges.txt");
     writeFileSync(path, text);
     const results = sites.map(() => ({ times: [], first: [], settled: [], tasks: [], settling: [], cpus: [], sigmas: [],
-                                       places: "", steps: { pairs: [], search: [] } }));
+                                       places: "", steps: { pairs: [], search: [] }, marks: [] }));
     const loads = [];
     for (let run = 0; run < runs; run++) {
       for (const [i, server] of servers.entries()) {
@@ -241,7 +313,8 @@ try {
         r.sigmas.push(seen.sigma);
         r.places = seen.places;
         await harness.closeDialog(page);
-        if (await page.$("#steps-pairs-tab")) {
+        if (marks) r.marks.push(await markFigures(page));
+        if (steps && await page.$("#steps-pairs-tab")) {
           for (const way of Object.keys(r.steps)) r.steps[way].push(await stepFigures(page, way));
         }
         if (shots && run === runs - 1) {
@@ -254,12 +327,16 @@ try {
                 `${Math.min(...loads).toFixed(1)}-${Math.max(...loads).toFixed(1)}:`);
     const ms = (values) => `${Math.round(median(values))} ms`;
     for (const [i, site] of sites.entries()) {
-      const { times, first, settled, tasks, settling, cpus, sigmas, steps } = results[i];
+      const { times, first, settled, tasks, settling, cpus, sigmas, steps, marks } = results[i];
       const sigma = sigmas.some(Number.isNaN) ? "" : ` (sigma taking the graph ${ms(sigmas)})`;
       console.log(`  ${site}: Count to drawing ${median(times)} ms (${times.join(" ")}), longest task of the page ` +
                   `${ms(tasks)}${sigma}, Chromium's CPU time ${median(cpus).toFixed(2)} s`);
       console.log(`    from the count's dialog: first picture ${ms(first)} (${first.map(Math.round).join(" ")}), ` +
                   `settled ${ms(settled)} (${settled.map(Math.round).join(" ")}), longest task meanwhile ${ms(settling)}`);
+      if (marks.length > 0) {
+        console.log(`    ${MarkAsks.map((ask, k) => `${ask} ${ms(marks.map((m) => m[k].time))} (longest task ` +
+                    `${ms(marks.map((m) => m[k].task))})`).join(", ")}`);
+      }
       for (const [way, figures] of Object.entries(steps)) {
         if (figures.length === 0) continue;  // a build without the Steps panel
         const known = (key) => figures.map((f) => f[key]).filter((value) => !Number.isNaN(value));

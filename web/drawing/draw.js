@@ -6,6 +6,7 @@
 // browser gives no WebGL, all of it but the picture works, as text.
 import Graph from "graphology";
 import Sigma from "sigma";
+import { NodeCircleProgram, drawDiscNodeHover } from "sigma/rendering";
 
 import { number, plural } from "../numbers.js";
 import { Palette } from "../palette.js";
@@ -49,9 +50,12 @@ let faded = "";        // the colour of what is not selected
 let strong = "";       // a selected component's, when it has no colour of its own
 let edgeKeys = [];     // the graph's key of each edge, in the count's order
 let stepLooks = null;  // the Steps panel's step, shown instead of the selection
-let stepBase = null;   // what sigma's picture shows of the step: each vertex's and edge's Faded or Shown
+let looks = null;      // what the drawing shows, a Drawn by vertex and by edge: the step's, or the selection's
+                       // with Find's and a path's marks; null for the finished drawing
+let base = null;       // what sigma's picture shows of it: each vertex's and edge's Faded or Shown, null for all Shown
 let marks = null;      // what the marks layer shows over sigma's picture: { vertices, edges }
-let baseTimer = 0;     // sigma's picture to take the step's once the steps rest
+let rankOf = null;     // each drawn vertex's component's place in the list, by vertex
+let baseTimer = 0;     // sigma's picture to take what is shown once the drawing rests
 let baseHeld = false;  // sigma's picture kept on its step, for the tests
 let framed = null;     // each vertex's place in sigma's framed graph: { x, y } by vertex
 let drawnEdges = null; // the ends of each drawn edge in pairs, as the count gives them
@@ -123,8 +127,10 @@ export function clearDrawing() {
   renderer = null;
   components = [];
   edgeKeys = [];
-  leaveStep();
-  framed = drawnEdges = edgeIndex = marksContexts = null;
+  stepLooks = looks = base = marks = null;
+  clearTimeout(baseTimer);
+  baseTimer = 0;
+  framed = drawnEdges = edgeIndex = marksContexts = rankOf = null;
   clearSteps();
   selected = null;
   section.hidden = true;
@@ -163,7 +169,7 @@ export function showDrawing(reply) {
   summary.textContent = `${plural(vertices, "vertex", "vertices")} and ${plural(edgeCount, "edge", "edges")} ` +
     `are drawn; ${plural(singletons, "vertex", "vertices")} without an edge to another vertex ` +
     `${singletons === 1 ? "is" : "are"} not.`;
-  startFindPath(reply, { select, show: bringIntoView, refresh: () => renderer?.refresh({ skipIndexation: true }) });
+  startFindPath(reply, { select, show: bringIntoView, refresh: showLooks });
   // Without an edge there is nothing to draw or list, but Find and the path
   // still answer: every vertex is a component of its own.
   const nothing = components.length === 0;
@@ -299,6 +305,11 @@ async function graphOf(edges, size) {
   return { graph, keys, edges };
 }
 
+// No picture of a hovered vertex from sigma: the hover draws it on its box.
+class NoHoverDisc extends NodeCircleProgram {
+  render() {}
+}
+
 // Draws the graph with its vertices at x, y; false when it got no picture.
 function draw({ graph, keys, edges }, { x, y }) {
   edgeKeys = keys;
@@ -308,33 +319,29 @@ function draw({ graph, keys, edges }, { x, y }) {
     data.y = y[node];
     return data;
   });
-  // Vertices and edges marked by Find or a path in the text's colour and
-  // larger, over any selection. Sigma takes the graph in one task, the
-  // page's longest of a drawing: a measure of its own.
+  // Sigma's picture holds each vertex's and edge's Faded or Shown alone:
+  // whatever else shows is on the marks' layers. Sigma takes the graph in
+  // one task, the page's longest of a drawing: a measure of its own.
   const handing = performance.now();
   renderer = newRenderer(graph, {
     renderLabels: false,
     // Many edges slow a move: they show again when it stops.
     hideEdgesOnMove: graph.size > 20_000,
     labelColor: { color: "#1d2329" },
-    nodeReducer: (node, data) => {
-      // A step's marks are drawn over the picture, not by sigma.
-      if (stepLooks) return stepBase?.vertices[node] === Look.Faded ? { ...data, color: faded, label: null } : data;
-      const mark = hasMarks() ? vertexMark(node) : null;
-      if (mark) return { ...data, size: (mark === "end" ? 2.2 : 1.6) * data.size, color: strong };
-      if (selected === null) return data;
-      if (data.leader !== selected) return { ...data, color: faded, label: null };
-      if (hasMarks()) return data;
-      return { ...data, size: 1.5 * data.size, color: data.rank < Palette.length ? data.color : strong };
-    },
-    edgeReducer: (edge, data) => {
-      if (stepLooks) return stepBase?.edges[data.index] === Look.Faded ? { ...data, color: faded } : data;
-      if (hasMarks() && edgeMarked(graph.source(edge), graph.target(edge))) {
-        return { ...data, color: strong, size: 3 };
-      }
-      if (selected === null) return data;
-      if (graph.getNodeAttribute(graph.source(edge), "leader") !== selected) return { ...data, color: faded };
-      return data.rank < Palette.length ? data : { ...data, color: strong };
+    nodeReducer: (node, data) => (baseLook("vertices", node) === Look.Faded ? { ...data, color: faded, label: null } : data),
+    edgeReducer: (edge, data) => (baseLook("edges", data.index) === Look.Faded ? { ...data, color: faded } : data),
+    // A vertex hovered is drawn again over its name's box as the drawing
+    // shows it, not as sigma's picture does, and named unless faded.
+    nodeHoverProgramClasses: { circle: NoHoverDisc },
+    defaultDrawNodeHover: (context, data, settings) => {
+      const drawn = marks?.vertices.get(data.key);
+      const hovered = drawn ? { ...data, color: drawn.color, size: renderer.scaleSize(drawn.size),
+        label: drawn.color === faded ? null : graph.getNodeAttribute(data.key, "label") } : data;
+      drawDiscNodeHover(context, hovered, settings);
+      context.fillStyle = hovered.color;
+      context.beginPath();
+      context.arc(hovered.x, hovered.y, hovered.size, 0, 2 * Math.PI);
+      context.fill();
     },
   });
   if (!renderer) return false;
@@ -356,7 +363,11 @@ function draw({ graph, keys, edges }, { x, y }) {
   sizeMarks();
   renderer.on("resize", sizeMarks);
   edgeIndex = new Map(edgeKeys.map((key, e) => [key, e]));
+  rankOf = new Int32Array(x.length);
+  components.forEach(({ members }, rank) => members.forEach((v) => (rankOf[v] = rank)));
   renderer.on("afterRender", paintMarks);
+  // What was selected, marked or stepped to while the layout ran.
+  showLooks();
   // A click soon after another, wherever it lands, is only a double click
   // to sigma: it selects (or ends the selection) all the same. With Shift
   // after another, it asks for the path between the two, and sigma does not
@@ -387,7 +398,7 @@ function vertexAt(point) {
     const data = renderer.getNodeDisplayData(node);
     const at = renderer.framedGraphToViewport(data);
     const distance = Math.hypot(at.x - point.x, at.y - point.y);
-    if (distance <= renderer.scaleSize(data.size) && distance < nearest) {
+    if (distance <= renderer.scaleSize(marks?.vertices.get(node)?.size ?? data.size) && distance < nearest) {
       found = node;
       nearest = distance;
     }
@@ -451,10 +462,8 @@ function select(leader, keepMarks = false) {
   selected = component(leader) ? leader : null;
   if (selected !== null) {
     pauseSteps();
-    leaveStep();
+    stepLooks = null;
   }
-  faded = schemeColour("--graph-faded");
-  strong = schemeColour("--text");
   const chosen = component(leader);
   panel.hidden = !chosen;
   if (chosen) {
@@ -464,50 +473,97 @@ function select(leader, keepMarks = false) {
   for (const button of list.querySelectorAll("button")) {
     button.setAttribute("aria-pressed", String(Number(button.dataset.leader) === leader));
   }
-  renderer?.refresh({ skipIndexation: true });
+  showLooks();
 }
 
-// A step's marks go on a layer of their own over sigma's picture, which
-// costs what they mark: the vertices the step marks, and every vertex and
-// edge whose look differs from sigma's picture of the step (some 60 ms for
-// 20,000 on the processor, 130 for all of 45,000 edges and 10,000
-// vertices). Sigma's picture, which costs all the edges whatever changed (a
-// second and more at 45,000 edges on the processor), takes the step's faded
-// and shown only once the steps have rested for BaseRestMs with more than
-// MarksMax differences: never while playing, nor at a jump, which the layer
-// draws at once.
+// A step, a selection and the marks of Find and a path go on a layer of
+// their own over sigma's picture, which costs what they mark: the vertices
+// and edges marked, and every vertex and edge whose look differs from
+// sigma's picture (some 60 ms for 20,000 on the processor, 130 for all of
+// 45,000 edges and 10,000 vertices). Sigma's picture, which costs all the
+// edges whatever changed (a second and more at 45,000 edges on the
+// processor), takes the faded and shown only once the drawing has rested
+// for BaseRestMs with more than MarksMax differences: never while playing,
+// nor at a jump or a selection, which the layer draws at once.
 const MarksMax = 20_000;
 const BaseRestMs = 1_000;
 
-// The step's look of a vertex or an edge as sigma's picture shows it: the
-// finished drawing, without a step taken in, shows every one.
-const baseLook = (looks, i) => (stepBase ? stepBase[looks][i] : Look.Shown);
-const differs = (looks, i) => (stepLooks[looks][i] === Look.Faded) !== (baseLook(looks, i) === Look.Faded);
+// How a vertex or an edge is drawn: as a step's Look (see
+// panels/walkthroughs.js), or in a selection (a vertex larger, and in the
+// text's colour where its component has none of its own), or named by Find
+// or a path (in the text's colour: a vertex larger, an edge thicker).
+const Drawn = Object.freeze({ ...Look, Selected: 4, Named: 5 });
+
+// The look of a vertex or an edge shown, and as sigma's picture shows it:
+// the finished drawing shows every one.
+const wanted = (kind, i) => (looks ? looks[kind][i] : Look.Shown);
+const baseLook = (kind, i) => (base ? base[kind][i] : Look.Shown);
+const differs = (kind, i) => (wanted(kind, i) === Look.Faded) !== (baseLook(kind, i) === Look.Faded);
+
+// A vertex's colour and size drawn in a look, from its own.
+function vertexDrawn(look, v, { color, size }) {
+  if (look === Drawn.Faded) return { color: faded, size };
+  if (look === Drawn.Marked) return { color, size: 1.6 * size };
+  if (look === Drawn.Current) return { color: strong, size: 2.2 * size };
+  if (look === Drawn.Named) return { color: strong, size: 1.6 * size };
+  if (look === Drawn.Selected) return { color: rankOf[v] < Palette.length ? color : strong, size: 1.5 * size };
+  return { color, size };
+}
+
+// An edge's colour drawn in a look, from its own, and its size where it
+// is not sigma's; e its place in the count's order.
+function edgeDrawn(look, e, color) {
+  if (look === Drawn.Faded) return { color: faded };
+  if (look === Drawn.Named) return { color: strong, size: 3 };
+  if (look === Drawn.Selected) return { color: rankOf[drawnEdges[2 * e]] < Palette.length ? color : strong };
+  return { color };
+}
+
+// The looks of the selection with Find's and a path's marks over it, or
+// null when there are none. What is selected is shown, the rest faded; a
+// selected vertex is larger unless Find or a path marks the component.
+function selectionLooks() {
+  const marked = hasMarks();
+  if (selected === null && !marked) return null;
+  const vertices = new Uint8Array(rankOf.length), edges = new Uint8Array(edgeKeys.length);
+  const outside = (v) => selected !== null && components[rankOf[v]].leader !== selected;
+  for (const { members } of components) {
+    for (const v of members) {
+      const mark = marked ? vertexMark(String(v)) : null;
+      vertices[v] = mark === "end" ? Drawn.Current : mark ? Drawn.Named : outside(v) ? Drawn.Faded :
+        selected === null || marked ? Drawn.Shown : Drawn.Selected;
+    }
+  }
+  for (let e = 0; e < edges.length; e++) {
+    const a = drawnEdges[2 * e], b = drawnEdges[2 * e + 1];
+    // An edge in its component's colour is drawn as sigma draws it.
+    edges[e] = marked && edgeMarked(a, b) ? Drawn.Named : outside(a) ? Drawn.Faded :
+      selected === null || rankOf[a] < Palette.length ? Drawn.Shown : Drawn.Selected;
+  }
+  return { vertices, edges };
+}
 
 // Draws the looks of a step of the Steps panel, { vertices, edges } each a
-// Look (see panels/walkthroughs.js) by vertex and by edge in the count's
-// order, or the finished drawing for null.
-function drawLooks(looks) {
-  stepLooks = looks && { vertices: looks.vertices.slice(), edges: looks.edges.slice() };
+// Look by vertex and by edge in the count's order, or the finished drawing
+// (with its selection and marks, if any) for null.
+function drawLooks(stepped) {
+  stepLooks = stepped && { vertices: stepped.vertices.slice(), edges: stepped.edges.slice() };
+  showLooks();
+}
+
+// Shows the step, or else the selection and the marks, in the scheme's
+// colours of the moment.
+function showLooks() {
   if (!renderer) return;
   faded = schemeColour("--graph-faded");
   strong = schemeColour("--text");
-  if (!stepLooks) {
-    const stepped = stepBase !== null;
-    leaveStep();
-    if (stepped) renderer.refresh({ skipIndexation: true });
-    return;
-  }
-  showStep();
-}
-
-function showStep() {
+  looks = stepLooks ?? selectionLooks();
   clearTimeout(baseTimer);
   baseTimer = 0;
   if (!baseHeld && differences() > MarksMax) {
     baseTimer = setTimeout(() => {
       baseTimer = 0;
-      if (stepLooks && renderer && differences() > MarksMax) takeStepIntoBase();
+      if (renderer && differences() > MarksMax) takeLooksIntoBase();
     }, BaseRestMs);
   }
   paintMarks();
@@ -520,56 +576,43 @@ function differences() {
   return count;
 }
 
-// Sigma's picture takes the step's faded and shown: only what changed goes
-// to sigma, and without a new indexation. Its picture brings the marks'.
-function takeStepIntoBase() {
-  const flat = (looks) => looks.map((look) => (look === Look.Faded ? Look.Faded : Look.Shown));
-  const next = { vertices: flat(stepLooks.vertices), edges: flat(stepLooks.edges) };
+// Sigma's picture takes the faded and shown of what is shown: only what
+// changed goes to sigma, and without a new indexation. Its picture brings
+// the marks'.
+function takeLooksIntoBase() {
+  const flat = (kind) => looks[kind].map((look) => (look === Look.Faded ? Look.Faded : Look.Shown));
+  const next = looks && { vertices: flat("vertices"), edges: flat("edges") };
+  const nextLook = (kind, i) => (next ? next[kind][i] : Look.Shown);
   const nodes = [], edges = [];
   for (const { members } of components) {
-    for (const v of members) if (!stepBase || stepBase.vertices[v] !== next.vertices[v]) nodes.push(String(v));
+    for (const v of members) if (baseLook("vertices", v) !== nextLook("vertices", v)) nodes.push(String(v));
   }
-  for (let e = 0; e < edgeKeys.length; e++) if (!stepBase || stepBase.edges[e] !== next.edges[e]) edges.push(edgeKeys[e]);
-  stepBase = next;
+  for (let e = 0; e < edgeKeys.length; e++) if (baseLook("edges", e) !== nextLook("edges", e)) edges.push(edgeKeys[e]);
+  base = next;
   renderer.refresh({ partialGraph: { nodes, edges }, skipIndexation: true });
 }
 
-// Out of the Steps panel's picture: sigma's takes no step, and no marks show.
-function leaveStep() {
-  stepLooks = stepBase = null;
-  clearTimeout(baseTimer);
-  baseTimer = 0;
-  marks = null;
-  for (const context of Object.values(marksContexts ?? {})) {
-    context.setTransform(1, 0, 0, 1, 0, 0);
-    context.clearRect(0, 0, context.canvas.width, context.canvas.height);
-  }
-}
-
-// What the marks' layer shows of the step: the vertices (by key) and edges
-// (by the graph's key) it draws over sigma's picture, each with its colour
-// and a vertex with its size, as sigma's reducers would give them.
-function stepMarks() {
+// What the marks' layer shows: the vertices (by key) and edges (by the
+// graph's key) it draws over sigma's picture, each with its colour and size.
+function layerMarks() {
   const graph = renderer.getGraph();
   const vertices = new Map(), edges = new Map();
   for (let e = 0; e < edgeKeys.length; e++) {
-    if (!differs("edges", e)) continue;
+    const look = wanted("edges", e);
+    if (look <= Look.Shown && !differs("edges", e)) continue;
     const key = edgeKeys[e];
-    edges.set(key, stepLooks.edges[e] === Look.Faded ? faded : graph.getEdgeAttribute(key, "color"));
+    edges.set(key, edgeDrawn(look, e, graph.getEdgeAttribute(key, "color")));
   }
   // A vertex faded here over one that sigma shows would hide the shown
   // vertices drawn before it: then they are all drawn here, in sigma's order.
   let fadedOver = false;
-  for (const { members } of components) for (const v of members) fadedOver ||= differs("vertices", v) && stepLooks.vertices[v] === Look.Faded;
+  for (const { members } of components) for (const v of members) fadedOver ||= differs("vertices", v) && wanted("vertices", v) === Look.Faded;
   for (const { members } of components) {
     for (const v of members) {
-      const look = stepLooks.vertices[v];
+      const look = wanted("vertices", v);
       if (look === Look.Shown && !fadedOver && !differs("vertices", v)) continue;
       if (look === Look.Faded && !differs("vertices", v)) continue;
-      const { color, size } = graph.getNodeAttributes(String(v));
-      vertices.set(String(v), look === Look.Faded ? { color: faded, size } :
-        look === Look.Marked ? { color, size: 1.6 * size } :
-        look === Look.Current ? { color: strong, size: 2.2 * size } : { color, size });
+      vertices.set(String(v), vertexDrawn(look, v, graph.getNodeAttributes(String(v))));
     }
   }
   return { vertices, edges };
@@ -585,28 +628,30 @@ function paintMarks() {
     context.setTransform(devicePixelRatio, 0, 0, devicePixelRatio, 0, 0);
     context.clearRect(0, 0, width, height);
   }
-  marks = stepLooks ? stepMarks() : null;
+  marks = looks || base ? layerMarks() : null;
   if (!marks) return;
   // sigma's camera neither turns nor skews: a scale and a shift each way.
   const origin = renderer.framedGraphToViewport({ x: 0, y: 0 });
   const unit = renderer.framedGraphToViewport({ x: 1, y: 1 });
   const [sx, sy] = [unit.x - origin.x, unit.y - origin.y];
   const px = (v) => origin.x + framed.x[v] * sx, py = (v) => origin.y + framed.y[v] * sy;
-  const byColour = new Map();
-  for (const [key, colour] of marks.edges) {
+  const paths = new Map();
+  for (const [key, { color, size }] of marks.edges) {
     const e = edgeIndex.get(key), a = drawnEdges[2 * e], b = drawnEdges[2 * e + 1];
-    if (!byColour.has(colour)) byColour.set(colour, new Path2D());
-    byColour.get(colour).moveTo(px(a), py(a));
-    byColour.get(colour).lineTo(px(b), py(b));
+    const name = `${color} ${size}`;
+    if (!paths.has(name)) paths.set(name, { color, size, path: new Path2D() });
+    paths.get(name).path.moveTo(px(a), py(a));
+    paths.get(name).path.lineTo(px(b), py(b));
   }
-  // Hairlines: a wider line is outlined first, some fifty times slower
-  // on the processor.
-  edgeLayer.lineWidth = 1;
-  for (const [colour, path] of byColour) {
-    edgeLayer.strokeStyle = colour;
+  // Hairlines: a wider line is outlined first, some fifty times slower on
+  // the processor; only the few edges Find and a path name are wider, as
+  // sigma would draw them, and over the rest.
+  for (const { color, size, path } of [...paths.values()].sort((a, b) => (a.size ?? 0) - (b.size ?? 0))) {
+    edgeLayer.lineWidth = size ? renderer.scaleSize(size) : 1;
+    edgeLayer.strokeStyle = color;
     edgeLayer.stroke(path);
   }
-  // The larger, the later: what the step marks shows over the rest.
+  // The larger, the later: what is marked shows over the rest.
   const discs = new Map();
   const ordered = [...marks.vertices].sort(([, a], [, b]) => a.size - b.size);
   for (const [node, { color, size }] of ordered) {
@@ -708,15 +753,16 @@ matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
 // imports, so this stays out of the site.
 export const rendererForTests = () => renderer;
 // What the marks' layer shows over sigma's picture, or null: { vertices,
-// edges }, a Map each, of { color, size } by vertex and of colour by edge.
+// edges }, a Map each, of { color, size } by vertex and of { color } by
+// edge, with a size where it is not sigma's.
 export const marksForTests = () => marks;
-// Whether sigma's picture is to take the step shown once the steps rest;
-// sigma's picture takes the step shown and, with hold, keeps it whatever
+// Whether sigma's picture is to take what is shown once the drawing rests;
+// sigma's picture takes what is shown and, with hold, keeps it whatever
 // the next steps differ by, so that the marks' layer draws all of that: a
 // step is then drawn over another one's picture.
 export const stepPictureDueForTests = () => baseTimer !== 0;
 export function holdStepPictureForTests(hold) {
   baseHeld = false;
-  if (hold && stepLooks && renderer) takeStepIntoBase();
+  if (hold && looks && renderer) takeLooksIntoBase();
   baseHeld = hold;
 }

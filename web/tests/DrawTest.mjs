@@ -172,6 +172,27 @@ test("clicking a vertex selects its component and lists its members; Esc and emp
   await page.waitForFunction(() => document.getElementById("selection").hidden);
 });
 
+// Sigma's picture may show a vertex otherwise than the drawing does (larger
+// where selected, faded over it): its hover shows it as drawn.
+test("a vertex hovered shows as drawn: a selected one larger, one outside the selection faded", async () => {
+  await countAndDraw("big-and-small");
+  await page.evaluate(() => document.getElementById("graph-view").scrollIntoView());
+  await page.click("#component-list li:nth-child(2) button");
+  await page.click("#graph-fit");
+  await harness.cameraStill(page);
+  const selected = counterComponents("big-and-small")[1].split(" ")[0];
+  for (const [vertex, along] of [[selected, 0.7], [selected, 0], ["3005", 0]]) {
+    const { x, y } = await harness.screenPlace(page, vertex);
+    await page.mouse.move(x, y);
+    const color = (await page.evaluate((v) => komponensDrawing.shown(v), vertex)).color.toLowerCase();
+    await page.waitForFunction((v, a, c) => komponensDrawing.hoverColour(v, a) === c, { timeout: 5000 }, vertex, along, color)
+      .catch(async () => assert.fail(`vertex ${vertex} hovered, ${along} of its radius out: ` +
+        `${await page.evaluate((v, a) => komponensDrawing.hoverColour(v, a), vertex, along)}, drawn ${color}`));
+    await page.mouse.move(0, 0);
+  }
+  await page.keyboard.press("Escape");
+});
+
 test("by keyboard alone: Tab to the list, Enter selects a component, Esc ends it", async () => {
   await countAndDraw("ten-stars");
   const components = counterComponents("ten-stars");

@@ -345,6 +345,50 @@ test("Find's and the path's words on a small file, against answers worked out he
   }
 });
 
+// Sigma's picture costs all its edges whatever changed: what a selection,
+// Find and a path mark is drawn over it, and on a graph this small sigma's
+// picture never takes it. Where it has taken a selection's faded, what is
+// drawn over it shows the same.
+test("a selection, Find and a path: drawn over sigma's picture, the path's edges thicker, sigma never refreshed", async () => {
+  const name = "sparse-random";
+  await count(page, name, true);
+  const text = await textColour();
+  const drawn = () => page.evaluate(() => komponensDrawing.stepShown());
+  const finished = await drawn();
+  const refreshes = () => page.evaluate(() => komponensDrawing.refreshes());
+  const shownEdge = (a, b) => page.evaluate((p, q) => komponensDrawing.shownEdge(p, q), String(a), String(b));
+  const refreshed = await refreshes();
+  const components = counterComponents(name).filter((c) => c.length > 1).sort((a, b) => b.length - a.length || a[0] - b[0]);
+  const [a, b] = [components[0][0], components[1][0]];
+  await page.click("#component-list li:nth-child(2) button");
+  await page.waitForFunction(() => !document.getElementById("selection").hidden);
+  assert.ok((await shown(b)).size > (await shown(a)).size, "the selected component drawn no larger");
+  assert.notEqual((await shown(a)).color, (await shown(b)).color);
+  const [from, to] = farthest(lists[name].filter(([p, q]) => components[0].includes(p) && components[0].includes(q)));
+  const path = await askPath(page, String(from), String(to));
+  const [first, second] = path.match(/^(\d+) – (\d+) /).slice(1);
+  const [onPath, unmarked] = [await shownEdge(first, second), await shownEdge(...lists[name].find(([p, q]) =>
+    p !== q && !path.includes(`${p} – ${q} `) && !path.includes(`${q} – ${p} `) && components[0].includes(p)))];
+  assert.deepEqual([onPath.color, unmarked.color === text], [text, false], "a path's edge and another");
+  assert.ok(onPath.size > unmarked.size, "a path's edge drawn no thicker than another");
+  assert.match(await askFind(page, String(b)), /^Vertex /);
+  assert.equal((await shown(b)).color, text);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("selection").hidden);
+  assert.equal(await refreshes() - refreshed, 0, "sigma refreshed its picture");
+
+  await page.click("#component-list li:nth-child(2) button");
+  const selection = await drawn();
+  await page.evaluate(() => komponensDrawing.holdStepPicture(true));
+  try {
+    assert.deepEqual(await drawn(), selection, "a selection over sigma's picture of it");
+    await page.keyboard.press("Escape");
+    assert.deepEqual(await drawn(), finished, "the finished drawing over sigma's picture of a selection");
+  } finally {
+    await page.evaluate(() => komponensDrawing.holdStepPicture(false));
+  }
+});
+
 test("Find and the path show over a step of Steps, which shows again when stepped", async () => {
   const name = "sparse-random";
   await count(page, name, true);
