@@ -59,7 +59,6 @@ let baseTimer = 0;     // sigma's picture to take what is shown once the drawing
 let baseHeld = false;  // sigma's picture kept on its step, for the tests
 let framed = null;     // each vertex's place in sigma's framed graph: { x, y } by vertex
 let drawnEdges = null; // the ends of each drawn edge in pairs, as the count gives them
-let edgeIndex = null;  // each edge's place in the count's order, by the graph's key
 let marksContexts = null; // the marks' layers': { edges, vertices }
 let webGL = null;      // whether this browser gives the page WebGL, once asked
 
@@ -130,7 +129,7 @@ export function clearDrawing() {
   stepLooks = looks = base = marks = null;
   clearTimeout(baseTimer);
   baseTimer = 0;
-  framed = drawnEdges = edgeIndex = marksContexts = rankOf = null;
+  framed = drawnEdges = marksContexts = rankOf = null;
   clearSteps();
   selected = null;
   section.hidden = true;
@@ -362,7 +361,6 @@ function draw({ graph, keys, edges }, { x, y }) {
   marksContexts = { edges: layer("edgeMarks", "edges"), vertices: layer("vertexMarks", "nodes") };
   sizeMarks();
   renderer.on("resize", sizeMarks);
-  edgeIndex = new Map(edgeKeys.map((key, e) => [key, e]));
   rankOf = new Int32Array(x.length);
   components.forEach(({ members }, rank) => members.forEach((v) => (rankOf[v] = rank)));
   renderer.on("afterRender", paintMarks);
@@ -500,23 +498,35 @@ const wanted = (kind, i) => (looks ? looks[kind][i] : Look.Shown);
 const baseLook = (kind, i) => (base ? base[kind][i] : Look.Shown);
 const differs = (kind, i) => (wanted(kind, i) === Look.Faded) !== (baseLook(kind, i) === Look.Faded);
 
-// A vertex's colour and size drawn in a look, from its own.
-function vertexDrawn(look, v, { color, size }) {
+// A vertex's colour and size drawn in a look, from its own colour and
+// size and its component's place in the list.
+function vertexDrawn(look, rank, color, size) {
   if (look === Drawn.Faded) return { color: faded, size };
   if (look === Drawn.Marked) return { color, size: 1.6 * size };
   if (look === Drawn.Current) return { color: strong, size: 2.2 * size };
   if (look === Drawn.Named) return { color: strong, size: 1.6 * size };
-  if (look === Drawn.Selected) return { color: rankOf[v] < Palette.length ? color : strong, size: 1.5 * size };
+  if (look === Drawn.Selected) return { color: rank < Palette.length ? color : strong, size: 1.5 * size };
   return { color, size };
 }
 
 // An edge's colour drawn in a look, from its own, and its size where it
-// is not sigma's; e its place in the count's order.
-function edgeDrawn(look, e, color) {
+// is not sigma's.
+function edgeDrawn(look, rank, color) {
   if (look === Drawn.Faded) return { color: faded };
   if (look === Drawn.Named) return { color: strong, size: 3 };
-  if (look === Drawn.Selected) return { color: rankOf[drawnEdges[2 * e]] < Palette.length ? color : strong };
+  if (look === Drawn.Selected) return { color: rank < Palette.length ? color : strong };
   return { color };
+}
+
+// How each look draws a vertex or an edge of each colour rank, made once a
+// picture: the marks share them, and the layers group by them.
+function drawnStyles(drawn, colourOf, size) {
+  const styles = new Map();
+  return (look, rank) => {
+    const key = look * (Palette.length + 1) + Math.min(rank, Palette.length);
+    if (!styles.has(key)) styles.set(key, drawn(look, rank, colourOf(Math.min(rank, Palette.length)), size));
+    return styles.get(key);
+  };
 }
 
 // The looks of the selection with Find's and a path's marks over it, or
@@ -592,30 +602,45 @@ function takeLooksIntoBase() {
   renderer.refresh({ partialGraph: { nodes, edges }, skipIndexation: true });
 }
 
-// What the marks' layer shows: the vertices (by key) and edges (by the
-// graph's key) it draws over sigma's picture, each with its colour and size.
+// What the marks' layer shows: the vertices and edges it draws over sigma's
+// picture in its order (drawnVertices, drawnEdges by their place in the
+// count's order, each with its style, shared by all drawn alike), and the
+// same as Maps of the style by vertex key and by the graph's edge key.
 function layerMarks() {
-  const graph = renderer.getGraph();
-  const vertices = new Map(), edges = new Map();
+  const vertexStyle = drawnStyles(vertexDrawn, componentColour, vertexSize());
+  const edgeStyle = drawnStyles(edgeDrawn, edgeColour);
+  const edgesDrawn = [], edgeStyles = [];
   for (let e = 0; e < edgeKeys.length; e++) {
     const look = wanted("edges", e);
     if (look <= Look.Shown && !differs("edges", e)) continue;
-    const key = edgeKeys[e];
-    edges.set(key, edgeDrawn(look, e, graph.getEdgeAttribute(key, "color")));
+    edgesDrawn.push(e);
+    edgeStyles.push(edgeStyle(look, rankOf[drawnEdges[2 * e]]));
   }
   // A vertex faded here over one that sigma shows would hide the shown
   // vertices drawn before it: then they are all drawn here, in sigma's order.
   let fadedOver = false;
   for (const { members } of components) for (const v of members) fadedOver ||= differs("vertices", v) && wanted("vertices", v) === Look.Faded;
+  const verticesDrawn = [], vertexStyles = [];
   for (const { members } of components) {
     for (const v of members) {
       const look = wanted("vertices", v);
       if (look === Look.Shown && !fadedOver && !differs("vertices", v)) continue;
       if (look === Look.Faded && !differs("vertices", v)) continue;
-      vertices.set(String(v), vertexDrawn(look, v, graph.getNodeAttributes(String(v))));
+      verticesDrawn.push(v);
+      vertexStyles.push(vertexStyle(look, rankOf[v]));
     }
   }
-  return { vertices, edges };
+  // The Maps only when asked (a hover, a click, the tests), not at each picture.
+  let vertices = null, edges = null;
+  return {
+    verticesDrawn, vertexStyles, edgesDrawn, edgeStyles,
+    get vertices() {
+      return (vertices ??= new Map(verticesDrawn.map((v, i) => [String(v), vertexStyles[i]])));
+    },
+    get edges() {
+      return (edges ??= new Map(edgesDrawn.map((e, i) => [edgeKeys[e], edgeStyles[i]])));
+    },
+  };
 }
 
 // Paints the marks' layer: its edges, then its vertices, a disc stamped
@@ -635,31 +660,40 @@ function paintMarks() {
   const unit = renderer.framedGraphToViewport({ x: 1, y: 1 });
   const [sx, sy] = [unit.x - origin.x, unit.y - origin.y];
   const px = (v) => origin.x + framed.x[v] * sx, py = (v) => origin.y + framed.y[v] * sy;
-  const paths = new Map();
-  for (const [key, { color, size }] of marks.edges) {
-    const e = edgeIndex.get(key), a = drawnEdges[2 * e], b = drawnEdges[2 * e + 1];
-    const name = `${color} ${size}`;
-    if (!paths.has(name)) paths.set(name, { color, size, path: new Path2D() });
-    paths.get(name).path.moveTo(px(a), py(a));
-    paths.get(name).path.lineTo(px(b), py(b));
-  }
+  const { verticesDrawn, vertexStyles, edgesDrawn, edgeStyles } = marks;
+  const paths = new Map();  // a path by style
+  edgesDrawn.forEach((e, i) => {
+    const a = drawnEdges[2 * e], b = drawnEdges[2 * e + 1];
+    let path = paths.get(edgeStyles[i]);
+    if (!path) paths.set(edgeStyles[i], (path = new Path2D()));
+    path.moveTo(px(a), py(a));
+    path.lineTo(px(b), py(b));
+  });
   // Hairlines: a wider line is outlined first, some fifty times slower on
   // the processor; only the few edges Find and a path name are wider, as
   // sigma would draw them, and over the rest.
-  for (const { color, size, path } of [...paths.values()].sort((a, b) => (a.size ?? 0) - (b.size ?? 0))) {
+  for (const [{ color, size }, path] of [...paths].sort(([a], [b]) => (a.size ?? 0) - (b.size ?? 0))) {
     edgeLayer.lineWidth = size ? renderer.scaleSize(size) : 1;
     edgeLayer.strokeStyle = color;
     edgeLayer.stroke(path);
   }
-  // The larger, the later: what is marked shows over the rest.
-  const discs = new Map();
-  const ordered = [...marks.vertices].sort(([, a], [, b]) => a.size - b.size);
-  for (const [node, { color, size }] of ordered) {
+  // The larger, the later: what is marked shows over the rest, each size in
+  // sigma's order. A disc stamped per style.
+  const bySize = new Map();
+  verticesDrawn.forEach((v, i) => {
+    const { size } = vertexStyles[i];
+    if (!bySize.has(size)) bySize.set(size, []);
+    bySize.get(size).push(i);
+  });
+  const stamps = new Map();
+  for (const size of [...bySize.keys()].sort((a, b) => a - b)) {
     const radius = renderer.scaleSize(size);
-    const name = `${color} ${radius}`;
-    if (!discs.has(name)) discs.set(name, disc(color, radius, devicePixelRatio));
-    const stamp = discs.get(name), side = stamp.width / devicePixelRatio;
-    vertexLayer.drawImage(stamp, px(node) - side / 2, py(node) - side / 2, side, side);
+    for (const i of bySize.get(size)) {
+      const style = vertexStyles[i], v = verticesDrawn[i];
+      if (!stamps.has(style)) stamps.set(style, disc(style.color, radius, devicePixelRatio));
+      const stamp = stamps.get(style), side = stamp.width / devicePixelRatio;
+      vertexLayer.drawImage(stamp, px(v) - side / 2, py(v) - side / 2, side, side);
+    }
   }
 }
 
