@@ -678,21 +678,43 @@ function paintMarks() {
     edgeLayer.stroke(path);
   }
   // The larger, the later: what is marked shows over the rest, each size in
-  // sigma's order. A disc stamped per style.
+  // sigma's order. A disc a style, laid over the layer's pixels on the
+  // nearest whole pixel: ten thousand discs drawn by the canvas one by one
+  // take ten times as long.
   const bySize = new Map();
   verticesDrawn.forEach((v, i) => {
     const { size } = vertexStyles[i];
     if (!bySize.has(size)) bySize.set(size, []);
     bySize.get(size).push(i);
   });
+  const layer = vertexLayer.canvas;
+  const pixels = new ImageData(layer.width, layer.height);
   const stamps = new Map();
   for (const size of [...bySize.keys()].sort((a, b) => a - b)) {
     const radius = renderer.scaleSize(size);
     for (const i of bySize.get(size)) {
-      const style = vertexStyles[i], v = verticesDrawn[i];
+      const style = vertexStyles[i];
       if (!stamps.has(style)) stamps.set(style, disc(style.color, radius, devicePixelRatio));
-      const stamp = stamps.get(style), side = stamp.width / devicePixelRatio;
-      vertexLayer.drawImage(stamp, px(v) - side / 2, py(v) - side / 2, side, side);
+      const v = verticesDrawn[i], stamp = stamps.get(style);
+      layOver(pixels, stamp, Math.round(px(v) * devicePixelRatio - stamp.width / 2),
+              Math.round(py(v) * devicePixelRatio - stamp.width / 2));
+    }
+  }
+  vertexLayer.putImageData(pixels, 0, 0);
+}
+
+// Lays stamp (an ImageData) over pixels with its top left at x, y, as the
+// canvas draws one picture over another.
+function layOver(pixels, stamp, x, y) {
+  const { width, height, data } = pixels, from = stamp.data, side = stamp.width;
+  for (let row = Math.max(0, -y); row < side && y + row < height; row++) {
+    for (let column = Math.max(0, -x); column < side && x + column < width; column++) {
+      const s = 4 * (row * side + column), d = 4 * ((y + row) * width + x + column);
+      const alpha = from[s + 3];
+      if (alpha === 0) continue;
+      const under = data[d + 3] * (255 - alpha) / 255, total = alpha + under;
+      for (let c = 0; c < 3; c++) data[d + c] = (from[s + c] * alpha + data[d + c] * under) / total;
+      data[d + 3] = total;
     }
   }
 }
@@ -708,16 +730,17 @@ function sizeMarks() {
   }
 }
 
-// A disc of the colour and radius (in CSS pixels) at the screen's resolution.
+// A disc of the colour and radius (in CSS pixels) at the screen's
+// resolution, as pixels.
 function disc(colour, radius, pixelRatio) {
   const side = Math.ceil(2 * radius * pixelRatio) + 2;
   const canvas = document.createElement("canvas");
   canvas.width = canvas.height = side;
-  const context = canvas.getContext("2d");
+  const context = canvas.getContext("2d", { willReadFrequently: true });
   context.fillStyle = colour;
   context.arc(side / 2, side / 2, radius * pixelRatio, 0, 2 * Math.PI);
   context.fill();
-  return canvas;
+  return context.getImageData(0, 0, side, side);
 }
 
 // Moves the camera onto the vertices given.
