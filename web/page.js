@@ -2,7 +2,7 @@
 // shows the result in the dialog and, after a count, the component sizes as a
 // table and a chart (chart.js) and the members as a download, and the drawing
 // (drawing/draw.js). All counting is the worker's.
-import { clearDrawing, showComparedComponents, showDrawing } from "./drawing/draw.js";
+import { awaitDrawing, clearDrawing, showComparedComponents, showDrawing } from "./drawing/draw.js";
 
 import { clearChart, drawChart } from "./chart.js";
 import { clearComparison, compareWith, comparisonAnswered, connectComparison, offerComparison } from "./compare.js";
@@ -202,12 +202,18 @@ function drawFile(file) {
   const asked = ++drawingsAsked;
   if (!countedReply || file === drawnFile) return;
   if (file === countedReply.countedFile) return showCountedDrawing(countedReply, "");
+  drawnFile = file;
+  drawingSource.hidden = true;
+  awaitDrawing(`Counting the comparison's new file, ${file.name}, to draw it…`);
   worker ??= startWorker();
   worker.postMessage({ file, drawing: asked });
 }
 
 function drawingAnswered(reply) {
-  if (reply.drawing !== drawingsAsked || !countedReply || !reply.counted) return;
+  if (reply.drawing !== drawingsAsked || !countedReply) return;
+  // A file that changed since it was compared: the comparison goes when
+  // the page hears of it; the drawing meanwhile is the counted file's.
+  if (!reply.counted) return showCountedDrawing(countedReply, "");
   reply.countedFile = reply.file;
   showCountedDrawing(reply, `The comparison's new file, ${reply.file.name}: the drawing, Find vertex, the path ` +
     "and Steps are of it.");

@@ -144,6 +144,16 @@ export function clearDrawing() {
   listHeading.textContent = "Components drawn";
 }
 
+// While what is to be drawn is still being counted: the section says so in
+// text, and nothing of the last drawing answers meanwhile.
+export function awaitDrawing(text) {
+  clearDrawing();
+  section.hidden = false;
+  section.dataset.state = "counting";
+  summary.textContent = text;
+  tools.hidden = view.hidden = side.hidden = true;
+}
+
 // reply is the worker's reply to a successful count: its edges (ends in
 // pairs), components (each vertex's smallest vertex), drawable, and
 // maxDrawnEdges, the most edges the count hands over to draw.

@@ -214,6 +214,8 @@ test("Find names a vertex's component in each file compared, as the counter's me
   for (const name of ["merge", "split", "lone vertices"]) {
     const [oldPath, newPath] = [caseFile(name, "old"), caseFile(name, "new")];
     await compareChosen(page, oldPath, newPath);
+    // Find is of the new file's drawing once it is drawn.
+    await page.waitForSelector('#graph[data-state="drawn"] #graph-source:not([hidden])');
     for (const vertex of [1, 2, 3, 4, 7]) {
       const answer = await harness.askSidePanel(page, { "find-vertex": String(vertex) });
       const compared = ` Compared: in the old file its component is ${inFile(oldPath, vertex)}, ` +
