@@ -364,6 +364,9 @@ test("a selection, Find and a path: drawn over sigma's picture, the path's edges
   await page.waitForFunction(() => !document.getElementById("selection").hidden);
   assert.ok((await shown(b)).size > (await shown(a)).size, "the selected component drawn no larger");
   assert.notEqual((await shown(a)).color, (await shown(b)).color);
+  // The layer's pixels, not only its record, hold what it marks.
+  const layerColour = (v) => page.evaluate((node) => komponensDrawing.layerColour(node), String(v));
+  assert.equal(await layerColour(b), (await shown(b)).color.toLowerCase(), "the selected vertex's disc on the layer");
   const [from, to] = farthest(lists[name].filter(([p, q]) => components[0].includes(p) && components[0].includes(q)));
   const path = await askPath(page, String(from), String(to));
   const [first, second] = path.match(/^(\d+) – (\d+) /).slice(1);
@@ -373,6 +376,7 @@ test("a selection, Find and a path: drawn over sigma's picture, the path's edges
   assert.ok(onPath.size > unmarked.size, "a path's edge drawn no thicker than another");
   assert.match(await askFind(page, String(b)), /^Vertex /);
   assert.equal((await shown(b)).color, text);
+  assert.equal(await layerColour(b), text, "the vertex found's disc on the layer");
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => document.getElementById("selection").hidden);
   assert.equal(await refreshes() - refreshed, 0, "sigma refreshed its picture");

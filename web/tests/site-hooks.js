@@ -26,6 +26,15 @@ globalThis.komponensDrawing = Object.freeze({
       .getImageData(Math.floor((x + along * r) * devicePixelRatio), Math.floor(y * devicePixelRatio), 1, 1).data;
     return alpha === 0 ? null : `#${[red, green, blue].map((c) => c.toString(16).padStart(2, "0")).join("")}`;
   },
+  // The colour of the marks' vertex layer at a vertex's centre ("#rrggbb"),
+  // or null where the layer is clear there.
+  layerColour: (node) => {
+    const renderer = rendererForTests();
+    const { x, y } = renderer.framedGraphToViewport(renderer.getNodeDisplayData(node));
+    const [red, green, blue, alpha] = renderer.getCanvases().vertexMarks.getContext("2d")
+      .getImageData(Math.floor(x * devicePixelRatio), Math.floor(y * devicePixelRatio), 1, 1).data;
+    return alpha === 0 ? null : `#${[red, green, blue].map((c) => c.toString(16).padStart(2, "0")).join("")}`;
+  },
   // Sigma's own refresh of the whole drawing, and a call at each of its
   // pictures, for the page's bench.
   refresh: () => rendererForTests()?.refresh({ skipIndexation: true }),
