@@ -3,8 +3,9 @@
 // the colour of its new component, laid out by the drawing's layout worker,
 // new component by new component, and drawn on a canvas of its own, so that
 // it needs no WebGL. While it settles, the layout worker draws its progress
-// over the canvas, framed as the picture will be. An edge of both files is thin, one of the new file
-// alone thick, one of the old file alone dashed: told apart without colour.
+// over the canvas, framed as the picture will be. An edge of both files is
+// thin, one of the new file alone thick, one of the old file alone dashed:
+// told apart without colour.
 // A chosen change fades the rest and marks its joining and parting edges.
 import { framing } from "./frame.js";
 import { number } from "./numbers.js";
@@ -14,7 +15,7 @@ const figure = document.getElementById("compare-picture");
 const canvas = document.getElementById("compare-canvas");
 const caption = document.getElementById("compare-picture-caption");
 
-// The picture's height in CSS pixels; its width is the canvas's, the figure's.
+// The picture's height in CSS pixels; its width is the canvas's.
 const Height = 420;
 const PhoneHeight = 300;
 // The vertices' radius in the layout's pictures, in CSS pixels.
